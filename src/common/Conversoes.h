@@ -1,0 +1,35 @@
+#pragma once
+// Text forms of values, in both directions, under the regional settings in
+// force (common/ConfiguracaoRegional.h). A text that does not convert throws
+// EConversao with the message the user may see in the details of an error.
+//
+// Date-time values are day counts from 30/12/1899 (day 0); the fraction is
+// the time of day, and 0 stands for a missing date.
+
+#include "common/Excecoes.h"
+
+#include <QString>
+#include <QtGlobal>
+
+// Optional leading blanks, an optional sign, decimal digits, nothing after;
+// must fit 32 bits. Otherwise "'%s' é um valor inteiro inválido".
+qint32 TextoParaInteiro(const QString& texto);
+QString InteiroParaTexto(qint64 valor);
+
+// Optional blanks around, optional sign, digits with at most one regional
+// decimal separator, optional exponent; no grouping.
+// Otherwise "'%s' é um valor decimal inválido".
+double TextoParaDecimal(const QString& texto);
+// At most 15 significant digits, no grouping, regional decimal separator,
+// trailing zeros dropped; exponent form below 1E-5 or past 15 integral digits.
+QString DecimalParaTexto(double valor);
+
+// Date (regional short format) optionally followed by a time (regional long
+// format); failing that, a time alone on day 0.
+// Otherwise "'%s' é uma data/hora inválida".
+double TextoParaDataHora(const QString& texto);
+// The date, then a blank and the time only when the time of day is not zero.
+QString DataHoraParaTexto(double valor);
+
+// "-1" for true, "0" for false.
+QString BooleanoParaTexto(bool valor);

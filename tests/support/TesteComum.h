@@ -1,0 +1,29 @@
+#pragma once
+// Common start for the test programs: Brazilian regional settings pinned and
+// every message refused unless a test queues its answer.
+
+#include "common/ConfiguracaoRegional.h"
+#include "support/ApresentadorRoteirizado.h"
+
+#include <QTest>
+
+namespace teste {
+
+// A presenter that fails any message a test did not expect; a test that
+// expects messages makes its own TApresentadorRoteirizado.
+inline void Preparar()
+{
+    DefinirConfiguracaoRegional(ConfiguracaoBrasileira());
+}
+
+} // namespace teste
+
+#define TARVENA_TEST_MAIN(Classe)                                   \
+    int main(int argc, char** argv)                                 \
+    {                                                               \
+        QCoreApplication app(argc, argv);                           \
+        teste::Preparar();                                          \
+        TApresentadorRoteirizado semMensagens;                      \
+        Classe tc;                                                  \
+        return QTest::qExec(&tc, argc, argv);                       \
+    }
