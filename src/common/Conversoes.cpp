@@ -2,6 +2,10 @@
 
 #include "common/ConfiguracaoRegional.h"
 
+#include <QDateTime>
+#include <cmath>
+#include <limits>
+
 namespace {
 
 [[noreturn]] void FalhaInteiro(const QString& texto)
@@ -47,4 +51,25 @@ QString InteiroParaTexto(qint64 valor)
 QString BooleanoParaTexto(bool valor)
 {
     return valor ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+namespace {
+const QDate DiaZero(1899, 12, 30);
+constexpr qint64 MsPorDia = 24 * 60 * 60 * 1000;
+} // namespace
+
+QDateTime DataHoraParaQDateTime(double valor)
+{
+    // The integral part counts days; the fraction is the time of day, also
+    // for negative values (-1.25 is 29/12/1899 06:00).
+    const double dias = std::trunc(valor);
+    const qint64 ms = qRound64(std::fabs(valor - dias) * MsPorDia);
+    return QDateTime(DiaZero.addDays(qint64(dias)), QTime(0, 0)).addMSecs(ms);
+}
+
+double QDateTimeParaDataHora(const QDateTime& dataHora)
+{
+    const double dias = double(DiaZero.daysTo(dataHora.date()));
+    const double fracao = double(dataHora.time().msecsSinceStartOfDay()) / MsPorDia;
+    return dias >= 0 ? dias + fracao : dias - fracao;
 }

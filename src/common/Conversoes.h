@@ -33,3 +33,8 @@ QString DataHoraParaTexto(double valor);
 
 // "-1" for true, "0" for false.
 QString BooleanoParaTexto(bool valor);
+
+// Day counts from 30/12/1899 and the platform's date-time, in both directions.
+class QDateTime;
+QDateTime DataHoraParaQDateTime(double valor);
+double QDateTimeParaDataHora(const QDateTime& dataHora);
