@@ -1,0 +1,372 @@
+#include "exchange/uZelCompactador.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+#include <algorithm>
+#include <zlib.h>
+
+namespace {
+
+constexpr qint64 TamanhoBloco = 64 * 1024;
+
+QString ComDetalhe(const QString& mensagem, const QString& detalhe)
+{
+    return detalhe.isEmpty() ? mensagem : mensagem + u' ' + detalhe;
+}
+
+// The system's reason, when the device still holds one.
+QString Motivo(const QIODevice& dispositivo)
+{
+    const auto* arquivo = qobject_cast<const QFileDevice*>(&dispositivo);
+    if (arquivo && arquivo->error() == QFileDevice::NoError)
+        return QString();
+    return dispositivo.errorString();
+}
+
+[[noreturn]] void ErroArquivo(const QString& modelo, const QString& nome, const QIODevice& dispositivo)
+{
+    throw EErro(ComDetalhe(modelo.arg(nome), Motivo(dispositivo)));
+}
+
+[[noreturn]] void ArquivoInvalido(const QString& nome)
+{
+    throw EZelException(QStringLiteral("Arquivo %1 inválido.").arg(nome));
+}
+
+QString TextoZlib(const z_stream& z, int codigo)
+{
+    return QString::fromLatin1(z.msg ? z.msg : zError(codigo));
+}
+
+qint64 LerBloco(QIODevice& entrada, char* destino, qint64 tamanho, const QString& nome)
+{
+    const qint64 lidos = entrada.read(destino, tamanho);
+    if (lidos < 0)
+        ErroArquivo(QStringLiteral("Não foi possível ler o arquivo \"%1\"."), nome, entrada);
+    return lidos;
+}
+
+void GravarBloco(QIODevice& saida, const char* dados, qint64 tamanho, const QString& nome)
+{
+    // A short write is retried: the next attempt reports the system's reason.
+    while (tamanho > 0) {
+        const qint64 gravados = saida.write(dados, tamanho);
+        if (gravados <= 0)
+            ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo \"%1\"."), nome, saida);
+        dados += gravados;
+        tamanho -= gravados;
+    }
+}
+
+void AbrirLeitura(QFile& arquivo)
+{
+    if (!arquivo.open(QIODevice::ReadOnly))
+        ErroArquivo(QStringLiteral("Não foi possível abrir o arquivo \"%1\"."), arquivo.fileName(), arquivo);
+}
+
+void AbrirGravacao(QSaveFile& arquivo)
+{
+    // Written in large blocks already: no second buffer, and errors surface at once.
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        ErroArquivo(QStringLiteral("Não foi possível criar o arquivo \"%1\"."), arquivo.fileName(), arquivo);
+}
+
+void Confirmar(QSaveFile& arquivo)
+{
+    if (!arquivo.commit())
+        ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo \"%1\"."), arquivo.fileName(), arquivo);
+}
+
+// A regular file (or a link to one); a folder does not count.
+bool ArquivoExiste(const QString& caminho)
+{
+    const QFileInfo info(caminho);
+    return info.exists() && !info.isDir();
+}
+
+TResumoMD5 ParaResumo(const QByteArray& bytes)
+{
+    TResumoMD5 resumo{};
+    std::copy_n(reinterpret_cast<const quint8*>(bytes.constData()),
+                std::min<qsizetype>(bytes.size(), qsizetype(resumo.size())), resumo.begin());
+    return resumo;
+}
+
+class TDeflate {
+public:
+    TDeflate()
+    {
+        const int codigo = deflateInit(&Z, Z_DEFAULT_COMPRESSION);
+        if (codigo != Z_OK)
+            throw EErro(TextoZlib(Z, codigo));
+    }
+    ~TDeflate() { deflateEnd(&Z); }
+    TDeflate(const TDeflate&) = delete;
+    TDeflate& operator=(const TDeflate&) = delete;
+
+    z_stream Z{};
+};
+
+class TInflate {
+public:
+    TInflate()
+    {
+        const int codigo = inflateInit(&Z);
+        if (codigo != Z_OK)
+            throw EZelException(TextoZlib(Z, codigo));
+    }
+    ~TInflate() { inflateEnd(&Z); }
+    TInflate(const TInflate&) = delete;
+    TInflate& operator=(const TInflate&) = delete;
+
+    z_stream Z{};
+};
+
+} // namespace
+
+QByteArray TCabecalhoVqz::Bytes() const
+{
+    QByteArray bytes(Tamanho, '\0');
+    char* p = bytes.data();
+    qToLittleEndian<quint32>(Identificador, p);
+    qToLittleEndian<quint32>(Versao.Major, p + 4);
+    qToLittleEndian<quint32>(Versao.Minor, p + 8);
+    qToLittleEndian<quint32>(Versao.Release, p + 12);
+    qToLittleEndian<quint32>(Versao.Build, p + 16);
+    std::copy(ResumoMD5.begin(), ResumoMD5.end(), reinterpret_cast<quint8*>(p + 20));
+    return bytes;
+}
+
+TCabecalhoVqz TCabecalhoVqz::DeBytes(QByteArrayView dados)
+{
+    Q_ASSERT(dados.size() >= Tamanho);
+    const char* p = dados.data();
+    TCabecalhoVqz c;
+    c.Identificador = qFromLittleEndian<quint32>(p);
+    c.Versao.Major = qFromLittleEndian<quint32>(p + 4);
+    c.Versao.Minor = qFromLittleEndian<quint32>(p + 8);
+    c.Versao.Release = qFromLittleEndian<quint32>(p + 12);
+    c.Versao.Build = qFromLittleEndian<quint32>(p + 16);
+    std::copy_n(reinterpret_cast<const quint8*>(p + 20), c.ResumoMD5.size(), c.ResumoMD5.begin());
+    return c;
+}
+
+TResumoMD5 TMD5CheckSum::CalcularMD5(const QString& caminho)
+{
+    if (!ArquivoExiste(caminho))
+        return {};
+    QFile arquivo(caminho);
+    AbrirLeitura(arquivo);
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    if (!md5.addData(&arquivo))
+        ErroArquivo(QStringLiteral("Não foi possível ler o arquivo \"%1\"."), caminho, arquivo);
+    return ParaResumo(md5.result());
+}
+
+bool TMD5CheckSum::CompararMD5(const TResumoMD5& a, const TResumoMD5& b)
+{
+    return a == b;
+}
+
+QString NomeArquivoVqz(const QString& pasta, const QString& caminhoArquivo)
+{
+    QString resultado = pasta;
+    if (!resultado.endsWith(u'/') && !resultado.endsWith(QDir::separator()))
+        resultado += QDir::separator();
+    QString nome = QFileInfo(caminhoArquivo).fileName();
+    const qsizetype ponto = nome.lastIndexOf(u'.');
+    if (ponto >= 0)
+        nome.truncate(ponto);
+    return resultado + nome + QStringLiteral(".vqz");
+}
+
+bool VersaoCompativel(const TVersao& doArquivo, const TVersao& esperada)
+{
+    TVersao a = doArquivo;
+    TVersao b = esperada;
+    a.Build = 0;
+    b.Build = 0;
+    return CompararVersao(a, b) == 0;
+}
+
+void CompactarFluxo(const TVersao& versao, QIODevice& entrada, QIODevice& saida,
+                    const QString& nomeEntrada, const QString& nomeSaida)
+{
+    TCabecalhoVqz cabecalho;
+    cabecalho.Identificador = TCabecalhoVqz::IdentificadorVqz;
+    cabecalho.Versao = versao;
+
+    // The digest is known only at the end: reserve the header, fill it in last.
+    const qint64 inicio = saida.pos();
+    GravarBloco(saida, cabecalho.Bytes().constData(), TCabecalhoVqz::Tamanho, nomeSaida);
+
+    TDeflate compressor;
+    z_stream& z = compressor.Z;
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    QByteArray blocoEntrada(TamanhoBloco, Qt::Uninitialized);
+    QByteArray blocoSaida(TamanhoBloco, Qt::Uninitialized);
+    int descarga = Z_NO_FLUSH;
+    do {
+        const qint64 lidos = LerBloco(entrada, blocoEntrada.data(), TamanhoBloco, nomeEntrada);
+        md5.addData(QByteArrayView(blocoEntrada.constData(), lidos));
+        descarga = lidos == 0 ? Z_FINISH : Z_NO_FLUSH;
+        z.next_in = reinterpret_cast<Bytef*>(blocoEntrada.data());
+        z.avail_in = uInt(lidos);
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(blocoSaida.data());
+            z.avail_out = uInt(TamanhoBloco);
+            const int codigo = deflate(&z, descarga);
+            if (codigo == Z_STREAM_ERROR)
+                throw EErro(TextoZlib(z, codigo));
+            GravarBloco(saida, blocoSaida.constData(), TamanhoBloco - z.avail_out, nomeSaida);
+        } while (z.avail_out == 0);
+    } while (descarga != Z_FINISH);
+
+    cabecalho.ResumoMD5 = ParaResumo(md5.result());
+    const qint64 fim = saida.pos();
+    if (!saida.seek(inicio))
+        ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo \"%1\"."), nomeSaida, saida);
+    GravarBloco(saida, cabecalho.Bytes().constData(), TCabecalhoVqz::Tamanho, nomeSaida);
+    if (!saida.seek(fim))
+        ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo \"%1\"."), nomeSaida, saida);
+}
+
+TCabecalhoVqz LerCabecalhoVqz(QIODevice& entrada, const TVersao& esperada, const QString& nomeVqz)
+{
+    char bytes[TCabecalhoVqz::Tamanho];
+    qint64 total = 0;
+    while (total < TCabecalhoVqz::Tamanho) {
+        const qint64 lidos = LerBloco(entrada, bytes + total, TCabecalhoVqz::Tamanho - total, nomeVqz);
+        if (lidos == 0)
+            break;
+        total += lidos;
+    }
+    if (total < TCabecalhoVqz::Tamanho)
+        ArquivoInvalido(nomeVqz);
+
+    const TCabecalhoVqz cabecalho = TCabecalhoVqz::DeBytes(QByteArrayView(bytes, TCabecalhoVqz::Tamanho));
+    if (cabecalho.Identificador != TCabecalhoVqz::IdentificadorVqz)
+        ArquivoInvalido(nomeVqz);
+    if (!VersaoCompativel(cabecalho.Versao, esperada))
+        throw EZelException(QStringLiteral("Versão %1 do arquivo inválida para esta versão %2.")
+                                .arg(VersaoToStr(cabecalho.Versao), VersaoToStr(esperada)));
+    return cabecalho;
+}
+
+void ExpandirCorpoVqz(QIODevice& entrada, QIODevice& saida, const TCabecalhoVqz& cabecalho,
+                      const QString& nomeVqz, const QString& nomeXml, qint64 limite)
+{
+    TInflate descompressor;
+    z_stream& z = descompressor.Z;
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    QByteArray blocoEntrada(TamanhoBloco, Qt::Uninitialized);
+    QByteArray blocoSaida(TamanhoBloco, Qt::Uninitialized);
+    qint64 total = 0;
+    bool fimDoFluxo = false;
+
+    while (!fimDoFluxo) {
+        if (z.avail_in == 0) {
+            const qint64 lidos = LerBloco(entrada, blocoEntrada.data(), TamanhoBloco, nomeVqz);
+            if (lidos == 0)
+                break; // input used up before the stream's end
+            z.next_in = reinterpret_cast<Bytef*>(blocoEntrada.data());
+            z.avail_in = uInt(lidos);
+        }
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(blocoSaida.data());
+            z.avail_out = uInt(TamanhoBloco);
+            const int codigo = inflate(&z, Z_NO_FLUSH);
+            const qint64 produzidos = TamanhoBloco - z.avail_out;
+            if ((codigo != Z_OK && codigo != Z_STREAM_END && codigo != Z_BUF_ERROR)
+                || (codigo == Z_BUF_ERROR && z.avail_in > 0 && produzidos == 0))
+                throw EZelException(TextoZlib(z, codigo));
+            if (produzidos > qMax<qint64>(limite, 0) - total)
+                ArquivoInvalido(nomeVqz);
+            total += produzidos;
+            md5.addData(QByteArrayView(blocoSaida.constData(), produzidos));
+            GravarBloco(saida, blocoSaida.constData(), produzidos, nomeXml);
+            if (codigo == Z_STREAM_END) {
+                fimDoFluxo = true;
+                break;
+            }
+        } while (z.avail_out == 0);
+    }
+
+    if (!fimDoFluxo)
+        ArquivoInvalido(nomeXml);
+    char resto;
+    if (z.avail_in > 0 || LerBloco(entrada, &resto, 1, nomeVqz) > 0)
+        ArquivoInvalido(nomeVqz);
+    if (!TMD5CheckSum::CompararMD5(ParaResumo(md5.result()), cabecalho.ResumoMD5))
+        ArquivoInvalido(nomeXml);
+}
+
+void GravarVqz(const TVersao& versao, const QString& caminhoXml, const QString& caminhoVqz)
+{
+    QFile entrada(caminhoXml);
+    AbrirLeitura(entrada);
+    QSaveFile saida(caminhoVqz);
+    AbrirGravacao(saida);
+    CompactarFluxo(versao, entrada, saida, caminhoXml, caminhoVqz);
+    Confirmar(saida);
+}
+
+bool LerVqz(const TVersao& esperada, const QString& caminhoVqz, const QString& caminhoXml, qint64 limite)
+{
+    if (!ArquivoExiste(caminhoVqz))
+        return false;
+    QFile entrada(caminhoVqz);
+    AbrirLeitura(entrada);
+    const TCabecalhoVqz cabecalho = LerCabecalhoVqz(entrada, esperada, caminhoVqz);
+    // The XML replaces its target only once complete and verified.
+    QSaveFile saida(caminhoXml);
+    AbrirGravacao(saida);
+    ExpandirCorpoVqz(entrada, saida, cabecalho, caminhoVqz, caminhoXml, limite);
+    Confirmar(saida);
+    return true;
+}
+
+bool CompactarArquivo(const TVersao& versao, const QString& pasta, const QString& caminhoXml)
+{
+    if (!QFileInfo(pasta).isDir() || !ArquivoExiste(caminhoXml))
+        return false;
+    GravarVqz(versao, caminhoXml, NomeArquivoVqz(pasta, caminhoXml));
+    return true;
+}
+
+bool DescompactarArquivo(const TVersao& esperada, const QString& pasta, const QString& caminhoXml,
+                         qint64 limite)
+{
+    return LerVqz(esperada, NomeArquivoVqz(pasta, caminhoXml), caminhoXml, limite);
+}
+
+QByteArray CompactarBytes(const TVersao& versao, const QByteArray& xml)
+{
+    QByteArray dados = xml;
+    QBuffer entrada(&dados);
+    entrada.open(QIODevice::ReadOnly);
+    QByteArray vqz;
+    QBuffer saida(&vqz);
+    saida.open(QIODevice::WriteOnly);
+    CompactarFluxo(versao, entrada, saida, QString(), QString());
+    return vqz;
+}
+
+QByteArray DescompactarBytes(const TVersao& esperada, const QByteArray& vqz,
+                             const QString& nomeParaMensagens, qint64 limite)
+{
+    QByteArray dados = vqz;
+    QBuffer entrada(&dados);
+    entrada.open(QIODevice::ReadOnly);
+    const TCabecalhoVqz cabecalho = LerCabecalhoVqz(entrada, esperada, nomeParaMensagens);
+    QByteArray xml;
+    QBuffer saida(&xml);
+    saida.open(QIODevice::WriteOnly);
+    ExpandirCorpoVqz(entrada, saida, cabecalho, nomeParaMensagens, nomeParaMensagens, limite);
+    return xml;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The .vqz quotation container: a 36-byte header (magic number, format
+// version, MD5 of the XML) followed by one zlib stream holding the XML file.
+//
+// All operations stream in fixed-size chunks. Files are written through a
+// temporary sibling that replaces the target only when complete, so a failure
+// never leaves a half-written file nor destroys the previous one.
+
+#include "common/Excecoes.h"
+#include "exchange/uVersao.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <array>
+
+class QIODevice;
+
+// A .vqz that is not a valid quotation container.
+class EZelException : public EErro {
+public:
+    using EErro::EErro;
+};
+
+using TResumoMD5 = std::array<quint8, 16>;
+
+struct TCabecalhoVqz {
+    static constexpr quint32 IdentificadorVqz = 0x499602D2;
+    static constexpr qsizetype Tamanho = 36;
+
+    quint32 Identificador = 0;
+    TVersao Versao;
+    TResumoMD5 ResumoMD5{};
+
+    // The 36 header bytes, integers little-endian.
+    QByteArray Bytes() const;
+    // Reads a header from the first 36 bytes of dados (which must hold them).
+    static TCabecalhoVqz DeBytes(QByteArrayView dados);
+};
+
+class TMD5CheckSum {
+public:
+    // MD5 of the whole file; 16 zero bytes when the file does not exist.
+    // A file that exists but cannot be read throws EErro.
+    static TResumoMD5 CalcularMD5(const QString& caminho);
+    static bool CompararMD5(const TResumoMD5& a, const TResumoMD5& b);
+};
+
+// Largest XML a .vqz may expand to; anything larger is refused as invalid.
+inline constexpr qint64 LimitePadraoXml = qint64(512) * 1024 * 1024;
+
+// pasta + separator (when missing) + the file's name with its last extension
+// replaced by ".vqz" (appended when it has none).
+QString NomeArquivoVqz(const QString& pasta, const QString& caminhoArquivo);
+
+// Major, Minor and Release equal; Build ignored.
+bool VersaoCompativel(const TVersao& doArquivo, const TVersao& esperada);
+
+// Packs the XML file into NomeArquivoVqz(pasta, caminhoXml). False (and
+// nothing written) when the folder or the XML file is missing. A file that
+// cannot be read or written throws EErro; the previous .vqz is then intact.
+bool CompactarArquivo(const TVersao& versao, const QString& pasta, const QString& caminhoXml);
+
+// Unpacks NomeArquivoVqz(pasta, caminhoXml) into caminhoXml. False when there
+// is no such .vqz. A bad file throws EZelException; a file that cannot be
+// read or written throws EErro. The XML appears only when the whole file was
+// read and verified; on any failure nothing is left at caminhoXml's place
+// (a file already there is left as it was).
+bool DescompactarArquivo(const TVersao& esperada, const QString& pasta, const QString& caminhoXml,
+                         qint64 limite = LimitePadraoXml);
+
+// The same two operations on explicit paths.
+void GravarVqz(const TVersao& versao, const QString& caminhoXml, const QString& caminhoVqz);
+bool LerVqz(const TVersao& esperada, const QString& caminhoVqz, const QString& caminhoXml,
+            qint64 limite = LimitePadraoXml);
+
+// In-memory forms. nomeParaMensagens names the file in every message.
+QByteArray CompactarBytes(const TVersao& versao, const QByteArray& xml);
+QByteArray DescompactarBytes(const TVersao& esperada, const QByteArray& vqz,
+                             const QString& nomeParaMensagens, qint64 limite = LimitePadraoXml);
+
+// Streaming core shared by the forms above.
+//
+// Writes header and body of the data read from entrada (to its end) at
+// saida's current position; saida must be seekable (the digest is filled in
+// once the data has been read). The names are used in I/O error messages.
+void CompactarFluxo(const TVersao& versao, QIODevice& entrada, QIODevice& saida,
+                    const QString& nomeEntrada, const QString& nomeSaida);
+// Reads and checks the header (magic number, then version) at entrada's
+// current position.
+TCabecalhoVqz LerCabecalhoVqz(QIODevice& entrada, const TVersao& esperada, const QString& nomeVqz);
+// Expands the zlib body that follows the header into saida and checks it:
+// damaged deflate data throws zlib's own text; a stream that ends early or a
+// digest mismatch throws "Arquivo <nomeXml> inválido."; bytes after the stream
+// or output past limite throw "Arquivo <nomeVqz> inválido.".
+void ExpandirCorpoVqz(QIODevice& entrada, QIODevice& saida, const TCabecalhoVqz& cabecalho,
+                      const QString& nomeVqz, const QString& nomeXml, qint64 limite = LimitePadraoXml);
