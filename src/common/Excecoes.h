@@ -22,3 +22,17 @@ class EConversao : public EErro {
 public:
     using EErro::EErro;
 };
+
+// The silent cancellation of an operation (a table hook refusing a post, an
+// insertion or a move): the operation is undone and whoever catches it shows
+// nothing. Catch it before EErro where both are handled.
+class EAbort : public EErro {
+public:
+    EAbort() : EErro(QStringLiteral("Operação cancelada.")) {}
+};
+
+// Cancels the running operation silently.
+[[noreturn]] inline void Abort()
+{
+    throw EAbort();
+}
