@@ -1,0 +1,251 @@
+#include "ComandosVqz.h"
+#include "exchange/ArquivoCotacao.h"
+#include "exchange/uZelCompactador.h"
+#include "support/TesteComum.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+struct TResultado {
+    int Status = -1;
+    QByteArray Binario;
+    QString Saida;
+    QString Erro;
+};
+
+TResultado Executar(const QStringList& argumentos)
+{
+    TResultado r;
+    QBuffer binario(&r.Binario);
+    binario.open(QIODevice::WriteOnly);
+    QTextStream saida(&r.Saida);
+    QTextStream erro(&r.Erro);
+    r.Status = ExecutarTarvenaVqz(argumentos, binario, saida, erro);
+    saida.flush();
+    erro.flush();
+    return r;
+}
+
+QByteArray Ler(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Gravar(const QString& caminho, const QByteArray& dados)
+{
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(dados);
+}
+
+QString Fixture(const QString& nome)
+{
+    return QStringLiteral(TARVENA_FIXTURES_DOCUMENTO "/") + nome;
+}
+
+} // namespace
+
+class TstTarvenaVqz : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+
+    QString Caminho(const QString& nome) const { return FDir.filePath(nome); }
+
+    // A .vqz of the fixture, in the temporary folder.
+    QString Vqz(const QString& fixture, const QString& nome)
+    {
+        const QString caminho = Caminho(nome);
+        Gravar(caminho, CompactarBytes(VersaoFormatoCotacao(), Ler(Fixture(fixture))));
+        return caminho;
+    }
+
+private Q_SLOTS:
+    void usoIncorreto_data()
+    {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("sem comando") << QStringList{} << "falta o comando.";
+        QTest::newRow("desconhecido") << QStringList{"abrir", "x"} << "comando desconhecido: \"abrir\".";
+        QTest::newRow("show sem arquivo") << QStringList{"show"} << "número de argumentos errado para \"show\".";
+        QTest::newRow("rewrite sem pasta") << QStringList{"rewrite", "a.vqz"}
+                                           << "número de argumentos errado para \"rewrite\".";
+        QTest::newRow("unpack demais") << QStringList{"unpack", "a", "b", "c"}
+                                       << "número de argumentos errado para \"unpack\".";
+    }
+    void usoIncorreto()
+    {
+        QFETCH(QStringList, argumentos);
+        QFETCH(QString, mensagem);
+        const TResultado r = Executar(argumentos);
+        QCOMPARE(r.Status, SaidaUsoIncorreto);
+        QVERIFY2(r.Erro.contains(mensagem), qPrintable(r.Erro));
+        QVERIFY(r.Erro.contains(QStringLiteral("--help")));
+        QVERIFY(r.Saida.isEmpty());
+    }
+
+    void ajuda()
+    {
+        const TResultado r = Executar({QStringLiteral("--help")});
+        QCOMPARE(r.Status, SaidaSucesso);
+        for (const char* comando : {"unpack ARQ.vqz", "pack ENTRADA.xml", "show ARQ.vqz", "rewrite ARQ.vqz PASTA"})
+            QVERIFY2(r.Saida.contains(QLatin1String(comando)), comando);
+        QVERIFY(r.Erro.isEmpty());
+    }
+
+    // pack, then unpack to standard output and to a file: the XML exactly as stored.
+    void packEUnpack()
+    {
+        const QString xml = Caminho(QStringLiteral("COT-1.2019"));
+        const QByteArray original = Ler(Fixture(QStringLiteral("licitacao_item.xml")));
+        Gravar(xml, original);
+
+        TResultado r = Executar({QStringLiteral("pack"), xml});
+        QCOMPARE(r.Status, SaidaSucesso);
+        const QString vqz = Caminho(QStringLiteral("COT-1.vqz"));
+        QCOMPARE(r.Saida.trimmed(), QDir::toNativeSeparators(vqz));
+        QCOMPARE(DescompactarBytes(VersaoFormatoCotacao(), Ler(vqz), vqz, LimitePadraoXml), original);
+        QCOMPARE(Ler(vqz).mid(4, 16), QByteArray::fromHex("02000000000000000000000000000000"));
+
+        r = Executar({QStringLiteral("unpack"), vqz});
+        QCOMPARE(r.Status, SaidaSucesso);
+        QCOMPARE(r.Binario, original);
+
+        const QString saida = Caminho(QStringLiteral("saida.xml"));
+        r = Executar({QStringLiteral("unpack"), vqz, saida});
+        QCOMPARE(r.Status, SaidaSucesso);
+        QCOMPARE(Ler(saida), original);
+
+        QVERIFY(QDir(Caminho(QStringLiteral("outra"))).mkpath(QStringLiteral(".")));
+        r = Executar({QStringLiteral("pack"), xml, Caminho(QStringLiteral("outra"))});
+        QCOMPARE(r.Status, SaidaSucesso);
+        QVERIFY(QFile::exists(Caminho(QStringLiteral("outra/COT-1.vqz"))));
+    }
+
+    void arquivosRecusados_data()
+    {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QByteArray>("conteudo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<QStringList>("log");
+        const QByteArray xml = Ler(Fixture(QStringLiteral("licitacao_item.xml")));
+        QTest::newRow("número mágico") << "show" << QByteArray("PK\x03\x04 não é vqz") << "Arquivo %1 inválido."
+                                       << QStringList{"Abrindo arquivo..."};
+        QTest::newRow("vazio") << "unpack" << QByteArray() << "Arquivo %1 inválido." << QStringList{};
+        QTest::newRow("versão") << "show" << CompactarBytes(TVersao{2, 0, 1, 0}, xml)
+                                << "Versão 02.00.01.0000 do arquivo inválida para esta versão 02.00.00.0000."
+                                << QStringList{"Abrindo arquivo..."};
+        QByteArray dadosRuins = xml;
+        dadosRuins.replace("<licano>2019</licano>", "<licano>dez</licano>");
+        QTest::newRow("conversão") << "show" << CompactarBytes(VersaoFormatoCotacao(), dadosRuins)
+                                   << "'dez' é um valor inteiro inválido"
+                                   << QStringList{"Abrindo arquivo...", "Arquivo aberto com sucesso.",
+                                                  "Validando arquivo...", "Arquivo validado com sucesso.",
+                                                  "Carregando dados do arquivo...",
+                                                  "[Erro] Erro ao carregar os dados do XML."};
+        QTest::newRow("sem dados") << "show"
+                                   << CompactarBytes(VersaoFormatoCotacao(), "<?xml version=\"1.0\"?><outro/>")
+                                   << "falta o elemento \"dados\""
+                                   << QStringList{"Abrindo arquivo...", "Arquivo aberto com sucesso.",
+                                                  "Validando arquivo...", "[Erro] Arquivo inválido."};
+    }
+    void arquivosRecusados()
+    {
+        QFETCH(QString, comando);
+        QFETCH(QByteArray, conteudo);
+        QFETCH(QString, mensagem);
+        QFETCH(QStringList, log);
+        const QString vqz = Caminho(QStringLiteral("recusado.vqz"));
+        Gravar(vqz, conteudo);
+        const TResultado r = Executar({comando, vqz});
+        QCOMPARE(r.Status, SaidaArquivoRecusado);
+        const QStringList linhas = r.Erro.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(!linhas.isEmpty());
+        QVERIFY2(linhas.first().contains(mensagem.arg(vqz)), qPrintable(r.Erro));
+        QStringList logMostrado;
+        for (const QString& l : linhas.mid(1))
+            logMostrado << l.trimmed();
+        QCOMPARE(logMostrado, log);
+        QVERIFY(r.Binario.isEmpty());
+    }
+
+    void arquivoOuPastaAusente_data()
+    {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("show") << QStringList{"show", "nao-existe.vqz"} << "Arquivo nao-existe.vqz não encontrado.";
+        QTest::newRow("unpack") << QStringList{"unpack", "nao-existe.vqz"} << "Arquivo nao-existe.vqz não encontrado.";
+        QTest::newRow("pack") << QStringList{"pack", "nao-existe.xml"} << "Arquivo nao-existe.xml não encontrado.";
+        QTest::newRow("pack pasta") << QStringList{"pack", TARVENA_FIXTURES_DOCUMENTO "/licitacao_item.xml", "/nao/existe"}
+                                    << "Pasta /nao/existe não encontrada.";
+        QTest::newRow("rewrite pasta") << QStringList{"rewrite", "a.vqz", "/nao/existe"}
+                                       << "Pasta /nao/existe não encontrada.";
+    }
+    void arquivoOuPastaAusente()
+    {
+        QFETCH(QStringList, argumentos);
+        QFETCH(QString, mensagem);
+        const TResultado r = Executar(argumentos);
+        QCOMPARE(r.Status, SaidaArquivoRecusado);
+        QVERIFY2(r.Erro.startsWith(mensagem), qPrintable(r.Erro));
+    }
+
+    void show_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("linhas");
+        QTest::newRow("licitação por lote")
+            << "licitacao_lote.xml"
+            << QStringList{"Tipo:               licitação", "Número:             3/2020",
+                           "Julgamento:         Lote (Gi)", "Tratamento:         Exclusivo para ME/EPP",
+                           "Lotes e itens:      2 lotes, 3 itens", "CPF/CNPJ:           11.111.111/0001-11",
+                           "Total cotado:       R$ 1.234,50"};
+        QTest::newRow("pesquisa por item")
+            << "pesquisa_item.xml"
+            << QStringList{"Tipo:               pesquisa de preços", "Código da pesquisa: 345",
+                           "Julgamento:         Por item (Pi)", "CPF/CNPJ:           ",
+                           "Total cotado:       R$ 0,00"};
+    }
+    void show()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, linhas);
+        const TResultado r = Executar({QStringLiteral("show"), Vqz(fixture, QStringLiteral("mostrar.vqz"))});
+        QCOMPARE(r.Status, SaidaSucesso);
+        const QStringList saida = r.Saida.split(u'\n');
+        for (const QString& linha : linhas)
+            QVERIFY2(saida.contains(linha), qPrintable(linha + QStringLiteral("\n---\n") + r.Saida));
+        QVERIFY(r.Erro.isEmpty());
+    }
+
+    // rewrite writes what a save without edits writes: the writer's order and forms.
+    void rewrite_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("licitação por item") << "licitacao_item.xml" << "licitacao_item.esperado.xml";
+        QTest::newRow("licitação por lote") << "licitacao_lote.xml" << "licitacao_lote.esperado.xml";
+        QTest::newRow("pesquisa por lote") << "pesquisa_lote.xml" << "pesquisa_lote.esperado.xml";
+    }
+    void rewrite()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, esperado);
+        const QString vqz = Vqz(fixture, QStringLiteral("COT-9-2020.vqz"));
+        const QString pasta = Caminho(QStringLiteral("reescrito"));
+        QVERIFY(QDir().mkpath(pasta));
+        const TResultado r = Executar({QStringLiteral("rewrite"), vqz, pasta});
+        QCOMPARE(r.Status, SaidaSucesso);
+        const QString destino = QDir(pasta).filePath(QStringLiteral("COT-9-2020.vqz"));
+        QCOMPARE(r.Saida.trimmed(), QDir::toNativeSeparators(destino));
+        const QByteArray xml = DescompactarBytes(VersaoFormatoCotacao(), Ler(destino), destino, LimitePadraoXml);
+        QCOMPARE(xml, Ler(Fixture(esperado)));
+    }
+};
+
+TARVENA_TEST_MAIN(TstTarvenaVqz)
+#include "tst_tarvena_vqz.moc"

@@ -1,0 +1,228 @@
+#include "ComandosVqz.h"
+
+#include "common/Excecoes.h"
+#include "common/FormatoNumerico.h"
+#include "document/uKVExpImpCotacaoConst.h"
+#include "document/uKVExpImpCotacaoDados.h"
+#include "exchange/ArquivoCotacao.h"
+#include "exchange/uImpExpLog.h"
+#include "exchange/uZelCompactador.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const char* const Ajuda = R"(Uso: tarvena-vqz COMANDO ARGUMENTOS
+
+Ferramenta de suporte para arquivos de cotação (.vqz).
+
+Comandos:
+  unpack ARQ.vqz [SAIDA.xml]
+      Descompacta o arquivo e grava o XML exatamente como está guardado,
+      em SAIDA.xml ou, sem ele, na saída padrão.
+  pack ENTRADA.xml [PASTA]
+      Compacta o XML num .vqz (versão de formato 02.00.00.0000) com o nome
+      do XML, na PASTA indicada ou, sem ela, na pasta do XML.
+  show ARQ.vqz
+      Lê o arquivo e a cotação e mostra um resumo: tipo, número ou código
+      da pesquisa, forma de julgamento, tratamento, lotes e itens,
+      CPF/CNPJ do fornecedor e total cotado.
+  rewrite ARQ.vqz PASTA
+      Lê a cotação e a grava em PASTA, com o mesmo nome de arquivo, como o
+      programa a gravaria ao salvar sem alterações.
+  --help
+      Mostra esta ajuda.
+
+Saída: 0 em caso de sucesso, 1 para um arquivo recusado, 2 para um uso
+incorreto. Números e datas seguem as configurações regionais do sistema.
+)";
+
+struct TContexto {
+    QIODevice& SaidaBinaria;
+    QTextStream& Saida;
+    QTextStream& Erro;
+};
+
+int UsoIncorreto(TContexto& c, const QString& mensagem)
+{
+    c.Erro << "tarvena-vqz: " << mensagem << "\n"
+           << "Use \"tarvena-vqz --help\" para ver os comandos.\n";
+    return SaidaUsoIncorreto;
+}
+
+int Recusado(TContexto& c, const QString& mensagem, bool comLog = false)
+{
+    c.Erro << mensagem << "\n";
+    if (comLog) {
+        for (const QString& linha : ImpExpLog().Linhas)
+            c.Erro << "  " << linha << "\n";
+    }
+    return SaidaArquivoRecusado;
+}
+
+bool ExisteArquivo(const QString& caminho)
+{
+    const QFileInfo info(caminho);
+    return info.exists() && !info.isDir();
+}
+
+int Unpack(TContexto& c, const QStringList& args)
+{
+    const QString vqz = args.value(0);
+    if (!ExisteArquivo(vqz))
+        return Recusado(c, QStringLiteral("Arquivo %1 não encontrado.").arg(vqz));
+    if (args.size() == 2) {
+        LerVqz(VersaoFormatoCotacao(), vqz, args.at(1), LimitePadraoXml);
+        return SaidaSucesso;
+    }
+    QFile arquivo(vqz);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return Recusado(c, QStringLiteral("Não foi possível abrir o arquivo %1. %2").arg(vqz, arquivo.errorString()));
+    const QByteArray xml = DescompactarBytes(VersaoFormatoCotacao(), arquivo.readAll(), vqz, LimitePadraoXml);
+    c.Saida.flush();
+    if (c.SaidaBinaria.write(xml) != xml.size())
+        return Recusado(c, QStringLiteral("Não foi possível escrever o XML na saída padrão."));
+    return SaidaSucesso;
+}
+
+int Pack(TContexto& c, const QStringList& args)
+{
+    const QString xml = args.value(0);
+    if (!ExisteArquivo(xml))
+        return Recusado(c, QStringLiteral("Arquivo %1 não encontrado.").arg(xml));
+    const QString pasta = args.size() == 2 ? args.at(1) : QFileInfo(xml).absolutePath();
+    if (!QFileInfo(pasta).isDir())
+        return Recusado(c, QStringLiteral("Pasta %1 não encontrada.").arg(pasta));
+    const QString vqz = NomeArquivoVqz(pasta, xml);
+    GravarVqz(VersaoFormatoCotacao(), xml, vqz);
+    c.Saida << QDir::toNativeSeparators(vqz) << "\n";
+    return SaidaSucesso;
+}
+
+// Reads the file into cotacao; on a refusal returns the exit status to use.
+int LerCotacao(TContexto& c, const QString& vqz, TDadosCotacao& cotacao)
+{
+    ImpExpLog().Limpar();
+    try {
+        if (!LerArquivoCotacao(vqz, cotacao))
+            return Recusado(c, QStringLiteral("Arquivo %1 não encontrado.").arg(vqz), true);
+    } catch (const EErro& e) {
+        return Recusado(c, e.Mensagem(), true);
+    }
+    return SaidaSucesso;
+}
+
+QString Quantos(qsizetype n, const char* singular, const char* plural)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? singular : plural));
+}
+
+int Show(TContexto& c, const QStringList& args)
+{
+    TDadosCotacao cotacao;
+    if (const int status = LerCotacao(c, args.value(0), cotacao))
+        return status;
+
+    const bool licitacao = cotacao.TipoCotacao == tcLicitacao;
+    const bool pesquisa = cotacao.TipoCotacao == tcPesquisa;
+    QString tipo = NomeTipoCotacao(cotacao.TipoCotacao);
+    if (tipo.isEmpty())
+        tipo = QStringLiteral("outro (%1)").arg(cotacao.TipoCotacao);
+
+    qsizetype itens = 0;
+    QString listas;
+    if (cotacao.Grupos) {
+        for (qsizetype i = 0; i < cotacao.Grupos->Count(); ++i)
+            itens += (*cotacao.Grupos)[i].Itens.Count();
+        listas = Quantos(cotacao.Grupos->Count(), "lote", "lotes") + QStringLiteral(", ")
+               + Quantos(itens, "item", "itens");
+    } else if (cotacao.Itens) {
+        listas = Quantos(cotacao.Itens->Count(), "item", "itens");
+    } else {
+        listas = QStringLiteral("nenhum lote ou item");
+    }
+
+    auto linha = [&](const char* rotulo, const QString& valor) {
+        c.Saida << QString::fromUtf8(rotulo).leftJustified(20) << valor << "\n";
+    };
+    linha("Tipo:", tipo);
+    if (licitacao)
+        linha("Número:", cotacao.NumeroAlfa);
+    if (pesquisa)
+        linha("Código da pesquisa:", QString::number(cotacao.CodigoPesquisa));
+    linha("Entidade:", cotacao.EntidadeNome);
+    if (licitacao || pesquisa) {
+        const QString forma = FormaJulgamentoDescricao(cotacao.FormaJulgamento);
+        linha("Julgamento:", forma.isEmpty() ? cotacao.FormaJulgamento
+                                             : QStringLiteral("%1 (%2)").arg(forma, cotacao.FormaJulgamento));
+    }
+    if (licitacao) {
+        const QString tratamento = TratamentoDescricao(cotacao.Tratamento);
+        linha("Tratamento:", tratamento.isEmpty() ? QString::number(cotacao.Tratamento) : tratamento);
+    }
+    if (licitacao || pesquisa)
+        linha("Lotes e itens:", listas);
+    linha("CPF/CNPJ:", cotacao.FornecedorCPFCNPJ);
+    linha("Total cotado:", FormatarNumero(QStringLiteral("R$ #,##0.00"), cotacao.ValorTotalCotado));
+    return SaidaSucesso;
+}
+
+int Rewrite(TContexto& c, const QStringList& args)
+{
+    const QString vqz = args.value(0);
+    const QString pasta = args.value(1);
+    if (!QFileInfo(pasta).isDir())
+        return Recusado(c, QStringLiteral("Pasta %1 não encontrada.").arg(pasta));
+    TDadosCotacao cotacao;
+    if (const int status = LerCotacao(c, vqz, cotacao))
+        return status;
+    const QString destino = QDir(pasta).filePath(QFileInfo(vqz).fileName());
+    ImpExpLog().Limpar();
+    GravarArquivoCotacao(cotacao, destino);
+    c.Saida << QDir::toNativeSeparators(destino) << "\n";
+    return SaidaSucesso;
+}
+
+struct TComando {
+    const char* Nome;
+    int Minimo;
+    int Maximo;
+    int (*Executar)(TContexto&, const QStringList&);
+};
+
+const TComando Comandos[] = {
+    {"unpack", 1, 2, Unpack},
+    {"pack", 1, 2, Pack},
+    {"show", 1, 1, Show},
+    {"rewrite", 2, 2, Rewrite},
+};
+
+} // namespace
+
+int ExecutarTarvenaVqz(const QStringList& argumentos, QIODevice& saidaBinaria, QTextStream& saida,
+                       QTextStream& erro)
+{
+    TContexto c{saidaBinaria, saida, erro};
+    if (argumentos.isEmpty())
+        return UsoIncorreto(c, QStringLiteral("falta o comando."));
+    const QString nome = argumentos.first();
+    if (nome == u"--help" || nome == u"-h" || nome == u"help") {
+        saida << QString::fromUtf8(Ajuda);
+        return SaidaSucesso;
+    }
+    const QStringList args = argumentos.mid(1);
+    for (const TComando& comando : Comandos) {
+        if (nome != QLatin1String(comando.Nome))
+            continue;
+        if (args.size() < comando.Minimo || args.size() > comando.Maximo)
+            return UsoIncorreto(c, QStringLiteral("número de argumentos errado para \"%1\".").arg(nome));
+        try {
+            return comando.Executar(c, args);
+        } catch (const EErro& e) {
+            return Recusado(c, e.Mensagem());
+        }
+    }
+    return UsoIncorreto(c, QStringLiteral("comando desconhecido: \"%1\".").arg(nome));
+}
