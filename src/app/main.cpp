@@ -1,7 +1,7 @@
 #include "app/TituloJanela.h"
 #include "app/ui/uPrincipal.h"
 #include "common/ExibeMensagens.h"
-#include "common/ui/ApresentadorCaixaMensagem.h"
+#include "common/ui/TelaMensagem.h"
 
 #include <QApplication>
 
@@ -10,7 +10,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(TituloAplicacao);
 
-    TApresentadorCaixaMensagem apresentador;
+    TApresentadorTelaMensagem apresentador;
     DefinirApresentadorMensagens(&apresentador);
 
     TfmCotacao janela;
