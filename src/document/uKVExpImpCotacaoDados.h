@@ -23,6 +23,7 @@
 
 namespace pugi { class xml_node; }
 class TEscritaXml;
+class TMemoryTable;
 
 class TDadosCotacao {
 public:
@@ -70,6 +71,19 @@ public:
     // Appends the "cotacao" element with the header and its list. On a
     // failure nothing is left in the output and the error is passed on.
     void GerarXML(TEscritaXml& escrita) const;
+
+    // Objects to the editor's tables, once per opened file, on empty tables:
+    // one mmDados row, the quota rows when Tratamento is 4, and the items or
+    // lots the judgement form calls for. False (logged) when that item or lot
+    // list is absent. A failing field, hex text or list is logged and passed
+    // on; a header row not yet posted is dropped.
+    bool ImportarParaTabelas(TMemoryTable& mmDados, TMemoryTable& mmGrupos, TMemoryTable& mmCotas,
+                             TMemoryTable& mmItens) const;
+
+    // The answers back from the tables at every save: the supplier's
+    // CPF/CNPJ and the proposal total from the mmDados row, then the items or
+    // lots. A failure is logged and passed on.
+    void AtualizarDasTabelas(TMemoryTable& mmDados, TMemoryTable& mmGrupos, TMemoryTable& mmItens);
 
 private:
     void LerLicitacao(const pugi::xml_node* f);

@@ -25,4 +25,9 @@ public:
     // Append the lot's "itens" element.
     void GerarItensXML(TEscritaXml& escrita) const;
     void GerarItensXMLPesquisa(TEscritaXml& escrita) const;
+
+    // The lot's items into mmItens with the lot's code, and their answers
+    // back (TItens). A failure is logged and passed on.
+    void ImportarItensParaTabela(TMemoryTable& mmItens) const;
+    void AtualizarItensDaTabela(TMemoryTable& mmItens);
 };

@@ -31,6 +31,22 @@ public:
     void GerarXML(TEscritaXml& escrita) const;
     void GerarXMLPesquisa(TEscritaXml& escrita) const;
 
+    // Appends one mmGrupos row per lot, in list order, each posted before
+    // its items go into mmItens. A failure is logged and passed on; the rows
+    // posted before stay.
+    void ImportarParaTabelas(TMemoryTable& mmGrupos, TMemoryTable& mmItens) const;
+
+    // Walks mmGrupos from its first row: every lot whose code equals the
+    // row's CodGrupo takes the row's total (rounded to 2 decimals) and the
+    // answers of the items mmItens shows then (moving mmGrupos runs its
+    // hooks, which narrow mmItens to the row's lot). A failure is logged and
+    // passed on; the list keeps every lot and item.
+    void AtualizarDasTabelas(TMemoryTable& mmGrupos, TMemoryTable& mmItens);
+
+    // Appends the two quota rows: 4 "Cota Reservada", then 3 "Cota
+    // Principal", with zero totals.
+    static void ImportarCotas(TMemoryTable& mmCotas);
+
 private:
     void Carregar(const pugi::xml_node& grupos, bool licitacao);
     void Gerar(TEscritaXml& escrita, bool licitacao) const;

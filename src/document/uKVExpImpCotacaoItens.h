@@ -9,6 +9,7 @@
 
 namespace pugi { class xml_node; }
 class TEscritaXml;
+class TMemoryTable;
 
 class TItens {
 public:
@@ -34,6 +35,21 @@ public:
     // Append the "itens" element with one "item" per item, in list order.
     void GerarXML(TEscritaXml& escrita) const;
     void GerarXMLPesquisa(TEscritaXml& escrita) const;
+
+    // Appends one row per item to mmItens, in list order, with codigoGrupo as
+    // its lot code (0 without lots). The table's before-post hook is off
+    // while it fills and switched on again at the end, however it ends. A
+    // value a field refuses (an item number outside 16 bits) throws after the
+    // log's error line; the rows posted before stay, the failing one is
+    // dropped.
+    void ImportarParaTabelas(TMemoryTable& mmItens, qint32 codigoGrupo) const;
+
+    // Copies the answers (unit price rounded to 5 decimals, brand, note) of
+    // every row mmItens shows into the first item of the list with the row's
+    // item number, material code and treatment; a row matching none is
+    // skipped. Throws after the log's error line; items updated before keep
+    // their new values.
+    void AtualizarDasTabelas(TMemoryTable& mmItens);
 
 private:
     void Carregar(const pugi::xml_node& itens, bool licitacao);

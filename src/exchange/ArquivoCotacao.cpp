@@ -7,60 +7,123 @@
 #include "exchange/uImpExpLog.h"
 #include "exchange/uZelCompactador.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+namespace {
+
+// "Abrindo arquivo..." around desempacotar, which returns false when there
+// is no .vqz to read.
+template <class F>
+bool Abrir(F&& desempacotar)
+{
+    TImpExpLogManager& log = ImpExpLog();
+    log.Adicionar(QStringLiteral("Abrindo arquivo..."));
+    if (!desempacotar()) {
+        log.AdicionarErro(QStringLiteral("Não foi possível carregar o arquivo VQZ."));
+        return false;
+    }
+    log.Adicionar(QStringLiteral("Arquivo aberto com sucesso."));
+    return true;
+}
+
+// Deletes a file when it goes out of scope.
+class TRemoverAoFim {
+public:
+    explicit TRemoverAoFim(QString caminho) : FCaminho(std::move(caminho)) {}
+    ~TRemoverAoFim() { QFile::remove(FCaminho); }
+    TRemoverAoFim(const TRemoverAoFim&) = delete;
+    TRemoverAoFim& operator=(const TRemoverAoFim&) = delete;
+
+private:
+    QString FCaminho;
+};
+
+} // namespace
 
 TVersao VersaoFormatoCotacao()
 {
     return {2, 0, 0, 0};
 }
 
-void LerXmlCotacao(const QByteArray& xml, TDadosCotacao& cotacao)
+bool AbrirArquivoCotacao(const QString& caminhoVqz, const QString& caminhoXml, TXmlCotacao& xml)
+{
+    const TRemoverAoFim temporario(caminhoXml);
+    return Abrir([&] {
+        if (!LerVqz(VersaoFormatoCotacao(), caminhoVqz, caminhoXml, LimitePadraoXml))
+            return false;
+        // Read completely before the file goes; whether it loaded is judged later.
+        xml.Carregado = CarregarXmlArquivo(xml.Documento, caminhoXml, &xml.Erro);
+        return true;
+    });
+}
+
+void LerDocumentoCotacao(const TXmlCotacao& xml, TDadosCotacao& cotacao)
 {
     TImpExpLogManager& log = ImpExpLog();
-    pugi::xml_document documento;
-    QString erro;
-    const bool carregado = CarregarXml(documento, xml, &erro);
     log.Adicionar(QStringLiteral("Validando arquivo..."));
-    const pugi::xml_node dados = documento.child("dados");
+    const pugi::xml_node dados = xml.Documento.child("dados");
     if (!dados) {
         log.AdicionarErro(QStringLiteral("Arquivo inválido."));
-        if (!carregado)
-            throw EErro(QStringLiteral("O arquivo não é um XML válido: %1").arg(erro));
+        if (!xml.Carregado)
+            throw EErro(QStringLiteral("O arquivo não é um XML válido: %1").arg(xml.Erro));
         throw EErro(QStringLiteral("O arquivo não contém uma cotação: falta o elemento \"dados\"."));
     }
     log.Adicionar(QStringLiteral("Arquivo validado com sucesso."));
     cotacao.CarregarXML(dados.child("cotacao"));
 }
 
+void LerXmlCotacao(const QByteArray& bytes, TDadosCotacao& cotacao)
+{
+    TXmlCotacao xml;
+    xml.Carregado = CarregarXml(xml.Documento, bytes, &xml.Erro);
+    LerDocumentoCotacao(xml, cotacao);
+}
+
 bool LerArquivoCotacao(const QString& caminhoVqz, TDadosCotacao& cotacao)
 {
-    TImpExpLogManager& log = ImpExpLog();
-    log.Adicionar(QStringLiteral("Abrindo arquivo..."));
-    const QFileInfo info(caminhoVqz);
-    if (!info.exists() || info.isDir()) {
-        log.AdicionarErro(QStringLiteral("Não foi possível carregar o arquivo VQZ."));
+    QByteArray xml;
+    const bool aberto = Abrir([&] {
+        const QFileInfo info(caminhoVqz);
+        if (!info.exists() || info.isDir())
+            return false;
+        QFile arquivo(caminhoVqz);
+        if (!arquivo.open(QIODevice::ReadOnly))
+            throw EErro(QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2")
+                            .arg(caminhoVqz, arquivo.errorString()));
+        xml = DescompactarBytes(VersaoFormatoCotacao(), arquivo.readAll(), caminhoVqz, LimitePadraoXml);
+        return true;
+    });
+    if (!aberto)
         return false;
-    }
-    QFile arquivo(caminhoVqz);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw EErro(QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2")
-                        .arg(caminhoVqz, arquivo.errorString()));
-    const QByteArray xml = DescompactarBytes(VersaoFormatoCotacao(), arquivo.readAll(), caminhoVqz,
-                                             LimitePadraoXml);
-    arquivo.close();
-    log.Adicionar(QStringLiteral("Arquivo aberto com sucesso."));
     LerXmlCotacao(xml, cotacao);
     return true;
 }
 
 QByteArray GerarXmlCotacao(const TDadosCotacao& cotacao)
 {
+    TImpExpLogManager& log = ImpExpLog();
     TEscritaXml escrita;
-    escrita.Declaracao();
-    escrita.AbrirElemento("dados");
-    cotacao.GerarXML(escrita);
-    escrita.FecharElemento();
+    log.Adicionar(QStringLiteral("Criando arquivo XML..."));
+    try {
+        escrita.Declaracao();
+    } catch (...) {
+        log.AdicionarErro(QStringLiteral("Erro ao criar um arquivo XML."));
+        throw;
+    }
+    log.Adicionar(QStringLiteral("Arquivo XML criado com sucesso."));
+
+    log.Adicionar(QStringLiteral("Inserindo dados no arquivo XML."));
+    try {
+        escrita.AbrirElemento("dados");
+        cotacao.GerarXML(escrita);
+        escrita.FecharElemento();
+    } catch (...) {
+        log.AdicionarErro(QStringLiteral("Erro ao efetuar a leitura nos objetos e inserir no arquivo."));
+        throw;
+    }
+    log.Adicionar(QStringLiteral("Dados inseridos com sucesso"));
     return escrita.Extrair();
 }
 

@@ -7,22 +7,45 @@
 
 #include <QByteArray>
 #include <QString>
+#include <pugixml.hpp>
 
 class TDadosCotacao;
 
 // The format version of the quotation files this program reads and writes.
 TVersao VersaoFormatoCotacao();
 
-// Reads the .vqz at caminhoVqz into cotacao (a fresh header). Returns false,
-// after the log's error line "Não foi possível carregar o arquivo VQZ.", when
-// there is no such file. A refused container, a document without "dados" or
-// one the reader refuses throws EErro with the log telling the steps.
+// An XML document loaded for reading; an XML text that is not well formed
+// leaves Documento empty, Carregado false and the reason in Erro.
+struct TXmlCotacao {
+    pugi::xml_document Documento;
+    bool Carregado = false;
+    QString Erro;
+};
+
+// The open step of an import: "Abrindo arquivo...", the .vqz at caminhoVqz
+// unpacked into the temporary file caminhoXml and loaded into xml, then
+// "Arquivo aberto com sucesso.". The temporary file is deleted however the
+// step ends. False, after the error line "Não foi possível carregar o arquivo
+// VQZ.", when there is no such .vqz; a refused container throws EErro.
+bool AbrirArquivoCotacao(const QString& caminhoVqz, const QString& caminhoXml, TXmlCotacao& xml);
+
+// The validation step: "Validando arquivo...", the check of the "dados" root
+// ("Arquivo inválido." and EErro without it), "Arquivo validado com
+// sucesso." and the header reader on its "cotacao" element.
+void LerDocumentoCotacao(const TXmlCotacao& xml, TDadosCotacao& cotacao);
+
+// Reads the .vqz at caminhoVqz into cotacao (a fresh header), in memory, with
+// the same log lines as the two steps above. Returns false when there is no
+// such file; a refused container, a document without "dados" or one the
+// reader refuses throws EErro.
 bool LerArquivoCotacao(const QString& caminhoVqz, TDadosCotacao& cotacao);
 
 // The same from XML bytes already unpacked ("Validando arquivo..." onwards).
 void LerXmlCotacao(const QByteArray& xml, TDadosCotacao& cotacao);
 
-// The complete XML document of cotacao, declaration and "dados" included.
+// The complete XML document of cotacao, declaration and "dados" included,
+// with the export's log lines from "Criando arquivo XML..." to "Dados
+// inseridos com sucesso"; a failure adds its error line and is passed on.
 QByteArray GerarXmlCotacao(const TDadosCotacao& cotacao);
 
 // Writes cotacao as a .vqz at caminhoVqz; an existing file is replaced only

@@ -1,0 +1,691 @@
+#include "app/uEditorCotacao.h"
+
+#include "app/TituloJanela.h"
+#include "common/ExibeMensagens.h"
+#include "common/FormatoNumerico.h"
+#include "common/uFuncoes.h"
+#include "document/uKVExpImpCotacaoConst.h"
+#include "exchange/uImpExpLog.h"
+#include "exchange/uKVExpImpCotacao.h"
+#include "printing/Extenso.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+using P = TEstadoJanela::TPainel;
+using C = TEstadoJanela::TComando;
+using F = TEstadoJanela::TControle;
+
+constexpr int AlturaCabecalhoInicial = 125;
+constexpr int AlturaCabecalhoComTratamento = 200;
+constexpr int AlturaCabecalhoSemTratamento = 175;
+
+const QString TituloAtencao = QStringLiteral("Atenção");
+const QString ModalidadePregao = QStringLiteral("Pr");
+const QString ModalidadeLeilao = QStringLiteral("Le");
+const QString ModalidadeConcurso = QStringLiteral("Cs");
+
+struct TFormato {
+    const char16_t* Campo;
+    const char16_t* Exibicao;
+    const char16_t* Edicao;
+};
+
+const TFormato FormatosItens[] = {
+    {u"QtdLicitada", u"#.#####", nullptr},
+    {u"VlEstimado", u"#,#####0.00000###;0; ", nullptr},
+    {u"VlCotado", u"#,##0.00000;0; ", u"0.00000;0"},
+    {u"calcVlTotalCotado", u"#,##0.00;0; ", nullptr},
+    {u"VlMaximo", u"#,#####0.00###;0; ", nullptr},
+};
+const TFormato FormatosGrupos[] = {{u"VlTotal", u"#,##0.00;0; ", u"0.00;0"}};
+const TFormato FormatosDados[] = {
+    {u"ValorTotalCotado", u"#,##0.00", u"0.00;0"},
+    {u"LICVALORTOTALLICITADO", u"#,##0.00", nullptr},
+};
+const TFormato FormatosCotas[] = {{u"ValorTotal", u"#,##0.00;0; ", u"0.00;0"}};
+
+template <size_t N>
+void AplicarFormatos(TMemoryTable& tabela, const TFormato (&formatos)[N])
+{
+    for (const TFormato& f : formatos) {
+        TCampo& campo = tabela.FieldByName(QString::fromUtf16(f.Campo));
+        campo.SetDisplayFormat(QString::fromUtf16(f.Exibicao));
+        if (f.Edicao)
+            campo.SetEditFormat(QString::fromUtf16(f.Edicao));
+    }
+}
+
+// Runs corpo, then final, also when corpo fails; an error of final while
+// corpo's error is on its way is dropped in favour of corpo's.
+template <class Corpo, class Final>
+void ComFinal(Corpo corpo, Final final)
+{
+    try {
+        corpo();
+    } catch (...) {
+        try {
+            final();
+        } catch (...) {
+        }
+        throw;
+    }
+    final();
+}
+
+// Assigns a value to a field that is read-only outside this assignment.
+void AtribuirDecimal(TCampo& campo, double valor)
+{
+    campo.SetReadOnly(false);
+    ComFinal([&] { campo.SetAsFloat(valor); }, [&] { campo.SetReadOnly(true); });
+}
+
+void AtribuirTexto(TCampo& campo, const QString& valor)
+{
+    campo.SetReadOnly(false);
+    ComFinal([&] { campo.SetAsString(valor); }, [&] { campo.SetReadOnly(true); });
+}
+
+// The amount shown in the unit-price messages: "R$ " before the field's
+// display pattern.
+QString ValorEmReais(const TCampo& campo, double valor)
+{
+    return FormatarNumero(QStringLiteral("R$ ") + campo.DisplayFormat(), valor);
+}
+
+QString TextoTratamento(const TCampo& campo, bool)
+{
+    return TratamentoDescricao(campo.AsInteger());
+}
+
+} // namespace
+
+TEditorCotacao::TEditorCotacao()
+    : FCaminhoPrograma(QCoreApplication::applicationFilePath())
+{
+    InstalarGanchos();
+
+    FJanela.SetPainelVisivel(P::pnTratamento, false);
+    FJanela.SetPainelVisivel(P::pnLicitacao, false);
+    FJanela.SetPainelVisivel(P::pnPesquisaPrecos, false);
+    FJanela.SetPainelVisivel(P::pnGrupoItens, false);
+    FJanela.SetPainelVisivel(P::pnItens, true);
+    FJanela.SetPainelVisivel(P::pnCotas, false);
+
+    FJanela.SetComandoHabilitado(C::mnAbrir, true);
+    FJanela.SetComandoHabilitado(C::mnVerificarAtualizacao, true);
+    FJanela.SetComandoHabilitado(C::mnSair, true);
+    HabilitarComandosArquivo(false);
+
+    FNomeArquivo.clear();
+    FDiretorio.clear();
+
+    mmDados().Open();
+    mmGrupos().Open();
+    mmItens().Open();
+    mmForneced().Open();
+    mmCotas().Open();
+
+    mmGrupos().SetEventEnabled(TEventoTabela::BeforeScroll, true);
+    mmCotas().SetEventEnabled(TEventoTabela::BeforeScroll, true);
+
+    FJanela.SetAlturaCabecalho(AlturaCabecalhoInicial, AlturaCabecalhoInicial);
+    FJanela.EsvaziarObservacao();
+    FJanela.SetTitulo(TituloJanela());
+}
+
+TEditorCotacao::~TEditorCotacao()
+{
+    mmGrupos().Close();
+    mmItens().Close();
+    mmDados().Close();
+    mmForneced().Close();
+    mmCotas().Close();
+    FExpImpCotacao.reset();
+}
+
+void TEditorCotacao::Iniciar()
+{
+    if (CarregarFornecedor)
+        CarregarFornecedor(mmForneced());
+    FJanela.SetTitulo(TituloJanela());
+    if (VerificarAtualizacao)
+        VerificarAtualizacao(false);
+}
+
+void TEditorCotacao::SetPastaTemporaria(const QString& pasta)
+{
+    FPastaTemporaria = pasta;
+    if (!FPastaTemporaria.isEmpty() && !FPastaTemporaria.endsWith(u'/'))
+        FPastaTemporaria += u'/';
+}
+
+// ---------------------------------------------------------------------------
+// Hooks
+
+void TEditorCotacao::InstalarGanchos()
+{
+    TMemoryTable& dados = mmDados();
+    TMemoryTable& grupos = mmGrupos();
+    TMemoryTable& itens = mmItens();
+    TMemoryTable& cotas = mmCotas();
+
+    FItemQtd = &itens.FieldByName(QStringLiteral("QtdLicitada"));
+    FItemVlCotado = &itens.FieldByName(QStringLiteral("VlCotado"));
+    FItemVlMaximo = &itens.FieldByName(QStringLiteral("VlMaximo"));
+    FItemTotal = &itens.FieldByName(QStringLiteral("calcVlTotalCotado"));
+    FGrupoCodigo = &grupos.FieldByName(QStringLiteral("CodGrupo"));
+    FGrupoTratamento = &grupos.FieldByName(QStringLiteral("Tratamento"));
+    FGrupoTotal = &grupos.FieldByName(QStringLiteral("VlTotal"));
+    FCotaCodigo = &cotas.FieldByName(QStringLiteral("CotaCodigo"));
+    FCotaTotal = &cotas.FieldByName(QStringLiteral("ValorTotal"));
+    FDadosFormaJulgamento = &dados.FieldByName(QStringLiteral("FormaJulgamento"));
+    FDadosTotal = &dados.FieldByName(QStringLiteral("ValorTotalCotado"));
+    FDadosExtenso = &dados.FieldByName(QStringLiteral("ValorTotalCotadoExtenso"));
+
+    // Display patterns, set when each table opens.
+    dados.SetEvent(TEventoTabela::AfterOpen, [](TMemoryTable& t) { AplicarFormatos(t, FormatosDados); });
+    grupos.SetEvent(TEventoTabela::AfterOpen, [](TMemoryTable& t) { AplicarFormatos(t, FormatosGrupos); });
+    itens.SetEvent(TEventoTabela::AfterOpen, [](TMemoryTable& t) { AplicarFormatos(t, FormatosItens); });
+    cotas.SetEvent(TEventoTabela::AfterOpen, [](TMemoryTable& t) { AplicarFormatos(t, FormatosCotas); });
+
+    // Rows come only from a load.
+    const auto recusarInsercao = [this](TMemoryTable&) {
+        if (!FCarregando)
+            Abort();
+    };
+    grupos.SetEvent(TEventoTabela::BeforeInsert, recusarInsercao);
+    itens.SetEvent(TEventoTabela::BeforeInsert, recusarInsercao);
+    cotas.SetEvent(TEventoTabela::BeforeInsert, recusarInsercao);
+
+    grupos.SetEvent(TEventoTabela::BeforeScroll, [this](TMemoryTable&) { PostarItemPendente(); });
+    cotas.SetEvent(TEventoTabela::BeforeScroll, [this](TMemoryTable&) { PostarItemPendente(); });
+    grupos.SetEvent(TEventoTabela::AfterScroll, [this](TMemoryTable&) { mmGruposAfterScroll(); });
+    cotas.SetEvent(TEventoTabela::AfterScroll, [this](TMemoryTable&) { mmCotasAfterScroll(); });
+
+    itens.SetEvent(TEventoTabela::OnCalcFields, [this](TMemoryTable&) { mmItensCalcFields(); });
+    itens.SetEvent(TEventoTabela::BeforePost, [this](TMemoryTable&) { mmItensBeforePost(); });
+    itens.SetEvent(TEventoTabela::AfterPost, [this](TMemoryTable&) { mmItensAfterPost(); });
+
+    // Texts of the coded fields, the same for showing and editing.
+    grupos.FieldByName(QStringLiteral("Tratamento")).SetOnGetText(TextoTratamento);
+    itens.FieldByName(QStringLiteral("Tratamento")).SetOnGetText(TextoTratamento);
+    dados.FieldByName(QStringLiteral("LICTRATAMENTO")).SetOnGetText(TextoTratamento);
+    dados.FieldByName(QStringLiteral("FormaJulgamento")).SetOnGetText([](const TCampo& campo, bool) {
+        return DescricaoFormaJulgamento(campo.AsString());
+    });
+    dados.FieldByName(QStringLiteral("LICMODALIDADE")).SetOnGetText([](const TCampo& campo, bool) {
+        return NomeModalidade(campo.AsString());
+    });
+    dados.FieldByName(QStringLiteral("FormaEntregaTipo")).SetOnGetText([](const TCampo& campo, bool) {
+        return NomeFormaEntrega(campo.AsString());
+    });
+    dados.FieldByName(QStringLiteral("LICREGISTROPRECOS")).SetOnGetText([](const TCampo& campo, bool) {
+        return campo.AsBoolean() ? QStringLiteral("Sim") : QStringLiteral("Não");
+    });
+}
+
+QString TEditorCotacao::FormaJulgamento() const
+{
+    return FDadosFormaJulgamento->AsString();
+}
+
+bool TEditorCotacao::EmEdicao(const TMemoryTable& tabela) const
+{
+    const TEstadoTabela estado = tabela.State();
+    return estado == TEstadoTabela::Edicao || estado == TEstadoTabela::Insercao;
+}
+
+void TEditorCotacao::PostarItemPendente()
+{
+    if (!FCarregando && EmEdicao(mmItens()))
+        mmItens().Post();
+}
+
+// Narrows mmItens and goes to its first row. The rows shown always follow the
+// filter in force, so the same filter again needs no new pass over the rows.
+void TEditorCotacao::FiltrarItens(const QString& filtro)
+{
+    TMemoryTable& itens = mmItens();
+    if (!itens.Filtered()) {
+        itens.SetFilter(filtro);
+        itens.SetFiltered(true);
+    } else if (itens.Filter() != filtro) {
+        itens.SetFilter(filtro);
+    }
+    itens.First();
+}
+
+void TEditorCotacao::mmGruposAfterScroll()
+{
+    if (FCarregando || FormaJulgamento() != fjLote)
+        return;
+    QString filtro = QStringLiteral(" CODGRUPO = ") + QString::number(FGrupoCodigo->AsInteger());
+    const qint32 tratamento = FGrupoTratamento->AsInteger();
+    if (tratamento == trCotaPrincipal || tratamento == trCotaReservada)
+        filtro += QStringLiteral(" AND TRATAMENTO = ") + QString::number(tratamento);
+    FiltrarItens(filtro);
+}
+
+// Quota rows exist in every tender whose treatment is 4, but only a global
+// tender shows and totals them: elsewhere narrowing the items to one quota
+// would hide the others (by item) or replace the lot filter (by lot).
+void TEditorCotacao::mmCotasAfterScroll()
+{
+    if (FCarregando || mmCotas().IsEmpty() || FormaJulgamento() != fjGlobal)
+        return;
+    FiltrarItens(QStringLiteral(" TRATAMENTO = ") + QString::number(FCotaCodigo->AsInteger()));
+}
+
+void TEditorCotacao::mmItensCalcFields()
+{
+    FItemTotal->SetAsFloat(Arredondar(3, FItemQtd->AsFloat() * FItemVlCotado->AsFloat()));
+}
+
+void TEditorCotacao::mmItensBeforePost()
+{
+    const double cotado = FItemVlCotado->AsFloat();
+    const double maximo = FItemVlMaximo->AsFloat();
+    if (!(maximo > 0 && cotado > maximo))
+        return;
+    const QString textoCotado = ValorEmReais(*FItemVlCotado, cotado);
+    const QString textoMaximo = ValorEmReais(*FItemVlMaximo, maximo);
+    const QString modalidade = mmDados().FieldByName(QStringLiteral("LICMODALIDADE")).AsString();
+    if (modalidade == ModalidadePregao) {
+        const int resposta = ExibeMensagem(
+            tmPergunta, TituloAtencao,
+            QStringLiteral("O valor da proposta (%1) é maior que o preço máximo (%2).\rContinuar mesmo assim?")
+                .arg(textoCotado, textoMaximo),
+            bmSim | bmNao);
+        if (resposta == mrNao)
+            Abort();
+    } else if (modalidade == ModalidadeLeilao || modalidade == ModalidadeConcurso) {
+        return;
+    } else {
+        MostraAviso(QStringLiteral("O valor cotado (%1) é maior que o preço máximo (%2).").arg(textoCotado, textoMaximo));
+    }
+}
+
+void TEditorCotacao::mmItensAfterPost()
+{
+    if (FCarregando)
+        return;
+    CalcularTotais();
+    SalvarCotacao(false, false);
+}
+
+// ---------------------------------------------------------------------------
+// Totals
+
+void TEditorCotacao::CalcularTotais()
+{
+    if (FCarregando)
+        return;
+    DesabilitarControles();
+    GuardarPosicoes();
+    ComFinal(
+        [this] {
+            TotalProposta();
+            TotalLote();
+            TotaisCotas();
+        },
+        [this] { ComFinal([this] { RestaurarPosicoes(); }, [this] { HabilitarControles(); }); });
+}
+
+void TEditorCotacao::TotalProposta()
+{
+    TMemoryTable& itens = mmItens();
+    itens.SetFiltered(false);
+    ComFinal(
+        [&] {
+            double soma = 0;
+            for (itens.First(); !itens.Eof(); itens.Next())
+                soma += FItemTotal->AsFloat();
+            TMemoryTable& dados = mmDados();
+            if (dados.IsEmpty())
+                return;  // no quotation: nothing to total
+            if (!EmEdicao(dados))
+                dados.Edit();
+            AtribuirDecimal(*FDadosTotal, Arredondar(2, soma));
+            AtribuirTexto(*FDadosExtenso,
+                          QStringLiteral("(%1)").arg(ValorPorExtenso(FDadosTotal->AsFloat())));
+        },
+        [&] { itens.SetFiltered(true); });
+}
+
+void TEditorCotacao::TotalLote()
+{
+    if (FormaJulgamento() != fjLote)
+        return;
+    TMemoryTable& itens = mmItens();
+    double soma = 0;
+    for (itens.First(); !itens.Eof(); itens.Next())
+        soma += FItemQtd->AsFloat() * FItemVlCotado->AsFloat();
+    TMemoryTable& grupos = mmGrupos();
+    if (grupos.IsEmpty())
+        return;  // no lot to hold the total
+    if (!EmEdicao(grupos))
+        grupos.Edit();
+    AtribuirDecimal(*FGrupoTotal, Arredondar(2, soma));
+}
+
+void TEditorCotacao::TotaisCotas()
+{
+    if (FormaJulgamento() != fjGlobal
+        || mmDados().FieldByName(QStringLiteral("LICTRATAMENTO")).AsInteger() != trCotaReservada)
+        return;
+    TMemoryTable& itens = mmItens();
+    TMemoryTable& cotas = mmCotas();
+    for (cotas.First(); !cotas.Eof(); cotas.Next()) {
+        double soma = 0;
+        for (itens.First(); !itens.Eof(); itens.Next())
+            soma += FItemQtd->AsFloat() * FItemVlCotado->AsFloat();
+        if (!EmEdicao(cotas))
+            cotas.Edit();
+        AtribuirDecimal(*FCotaTotal, Arredondar(2, soma));
+    }
+    if (EmEdicao(cotas))
+        cotas.Post();
+}
+
+// ---------------------------------------------------------------------------
+// CPF/CNPJ
+
+void TEditorCotacao::ValidarCPFCNPJ(const QString& texto)
+{
+    const QString entrada = texto.left(18);
+    if (entrada.trimmed().isEmpty())
+        return;
+    const QString numero = RetirarMascara(entrada).left(18);
+    QString formatado;
+    bool valido = false;
+    QString mensagem;
+    if (numero.size() == 11) {
+        formatado = FormatarCPF(numero);
+        valido = ValidarCPF(formatado);
+        mensagem = QStringLiteral("O CPF do fornecedor é inválido.");
+    } else if (numero.size() == 14) {
+        formatado = FormatarCNPJ(numero);
+        valido = ValidarCNPJ(formatado);
+        mensagem = QStringLiteral("O CNPJ do fornecedor é inválido.");
+    } else {
+        mensagem = QStringLiteral("O CPF/CNPJ do fornecedor está inválido.");
+    }
+    if (!valido) {
+        MostraAviso(mensagem);
+        FJanela.SolicitarFoco(F::edFornecedor);
+        Abort();
+    }
+    TMemoryTable& dados = mmDados();
+    if (!EmEdicao(dados))
+        dados.Edit();
+    dados.FieldByName(QStringLiteral("FornecedorCPFCNPJ")).SetAsString(formatado);
+}
+
+bool TEditorCotacao::edFornecedorExit()
+{
+    try {
+        ValidarCPFCNPJ(mmDados().FieldByName(QStringLiteral("FornecedorCPFCNPJ")).AsString());
+    } catch (const EAbort&) {
+        return false;
+    }
+    return true;
+}
+
+QString TEditorCotacao::DescricaoFormaJulgamento(const QString& codigo)
+{
+    return FormaJulgamentoDescricao(codigo.left(2));
+}
+
+// ---------------------------------------------------------------------------
+// Views and positions
+
+void TEditorCotacao::DesabilitarControles()
+{
+    mmItens().DisableControls();
+    mmDados().DisableControls();
+    mmGrupos().DisableControls();
+    mmCotas().DisableControls();
+}
+
+void TEditorCotacao::HabilitarControles()
+{
+    mmItens().EnableControls();
+    mmDados().EnableControls();
+    mmGrupos().EnableControls();
+    mmCotas().EnableControls();
+}
+
+void TEditorCotacao::GuardarPosicoes()
+{
+    FPosicaoItens = mmItens().GetBookmark();
+    FPosicaoGrupos = mmGrupos().GetBookmark();
+    FPosicaoCotas = mmCotas().GetBookmark();
+}
+
+// A remembered row that no longer exists or is not shown is skipped.
+void TEditorCotacao::RestaurarPosicoes()
+{
+    const auto voltar = [](TMemoryTable& tabela, const TMarcador& marcador) {
+        if (tabela.BookmarkValid(marcador))
+            tabela.GotoBookmark(marcador);
+    };
+    voltar(mmGrupos(), FPosicaoGrupos);
+    voltar(mmCotas(), FPosicaoCotas);
+    voltar(mmItens(), FPosicaoItens);
+}
+
+// ---------------------------------------------------------------------------
+// Texts for the window and the reports
+
+QString TEditorCotacao::TituloJanela() const
+{
+    return ::TituloJanela(FCaminhoPrograma);
+}
+
+QString TEditorCotacao::LocalData()
+{
+    QString local = mmForneced().FieldByName(QStringLiteral("FORCIDADE")).AsString().trimmed();
+    if (local.isEmpty())
+        local = QStringLiteral("LOCAL");
+    return local + QStringLiteral(", ")
+           + DataPorExtenso(mmDados().FieldByName(QStringLiteral("PropostaData")).AsDateTime());
+}
+
+bool TEditorCotacao::ImprimirItem()
+{
+    const QString forma = FormaJulgamento();
+    if (forma == fjLote)
+        return false;
+    if (forma == fjPorItem)
+        return FItemVlCotado->AsFloat() > 0;
+    return true;
+}
+
+QString TEditorCotacao::CEPFornecedor()
+{
+    const QString cep = mmForneced().FieldByName(QStringLiteral("FORCEP")).AsString().trimmed();
+    QString resultado;
+    for (const QChar c : cep) {
+        if (c < u'0' || c > u'9')
+            continue;
+        if (resultado.size() == 2)
+            resultado += u'.';
+        else if (resultado.size() == 6)
+            resultado += u'-';
+        resultado += c;
+    }
+    return resultado;
+}
+
+// ---------------------------------------------------------------------------
+// Open and save
+
+void TEditorCotacao::HabilitarComandosArquivo(bool habilitar)
+{
+    FJanela.SetComandoHabilitado(C::mnSalvar, habilitar);
+    FJanela.SetComandoHabilitado(C::mnDetalhesLic, habilitar);
+    FJanela.SetComandoHabilitado(C::mnDetalhesPesquisa, habilitar);
+    FJanela.SetComandoHabilitado(C::mnImprimir, habilitar);
+    FJanela.SetComandoHabilitado(C::mnFornecedor, habilitar);
+}
+
+void TEditorCotacao::Abrir(const QString& caminho)
+{
+    if (caminho.isEmpty())
+        return;
+    FExpImpCotacao.reset();
+    FExpImpCotacao = std::make_unique<TExpImpCotacao>();
+    const QFileInfo arquivo(caminho);
+    FNomeArquivo = arquivo.completeBaseName();
+    FDiretorio = arquivo.absolutePath();
+    if (!FDiretorio.endsWith(u'/'))
+        FDiretorio += u'/';
+    CarregarCotacao();
+}
+
+bool TEditorCotacao::Salvar()
+{
+    return SalvarCotacao(true, true);
+}
+
+// Steps 8 to 14 of a load that read the file: commands, caption, panels,
+// columns and the writable fields of the quotation's kind and judgement form.
+void TEditorCotacao::MostrarCotacaoAberta()
+{
+    TMemoryTable& dados = mmDados();
+    TMemoryTable& grupos = mmGrupos();
+    TMemoryTable& itens = mmItens();
+
+    FJanela.EsvaziarObservacao();
+    FJanela.SetComandoHabilitado(C::mnSalvar, true);
+    FJanela.SetComandoHabilitado(C::mnImprimir, true);
+    FJanela.SetComandoHabilitado(C::mnFornecedor, true);
+    QString titulo = TituloJanela();
+
+    const qint32 tipo = dados.FieldByName(QStringLiteral("TipoCotacao")).AsInteger();
+    const bool licitacao = tipo == tcLicitacao;
+    if (licitacao || tipo == tcPesquisa) {
+        if (licitacao) {
+            titulo += QStringLiteral(" - Licitação: ") + dados.FieldByName(QStringLiteral("LICNUMEROALFA")).Text();
+        } else {
+            titulo += QStringLiteral(" - Pesquisa de preços: ")
+                      + dados.FieldByName(QStringLiteral("CODIGOPESQUISA")).Text();
+        }
+        FJanela.SetPainelVisivel(P::pnLicitacao, licitacao);
+        FJanela.SetPainelVisivel(P::pnPesquisaPrecos, !licitacao);
+        // A survey carries no treatment, estimate or maximum; a tender opened
+        // after one shows those columns again.
+        itens.FieldByName(QStringLiteral("Tratamento")).SetVisible(licitacao);
+        itens.FieldByName(QStringLiteral("VlEstimado")).SetVisible(licitacao);
+        itens.FieldByName(QStringLiteral("VlMaximo")).SetVisible(licitacao);
+        grupos.FieldByName(QStringLiteral("Tratamento")).SetVisible(licitacao);
+    }
+    FJanela.SetTitulo(titulo);
+    // Each detail command follows its panel (both stay as the previous file
+    // left them for a kind that is neither).
+    FJanela.SetComandoHabilitado(C::mnDetalhesLic, FJanela.PainelVisivel(P::pnLicitacao));
+    FJanela.SetComandoHabilitado(C::mnDetalhesPesquisa, FJanela.PainelVisivel(P::pnPesquisaPrecos));
+
+    dados.SetFieldsReadOnly(true);
+    for (const char16_t* nome : {u"FornecedorCPFCNPJ", u"PropostaData", u"PropostaValidade"})
+        dados.FieldByName(QString::fromUtf16(nome)).SetReadOnly(false);
+
+    const QString forma = FormaJulgamento();
+    FJanela.SetPainelVisivel(P::pnGrupoItens, false);
+    FJanela.SetPainelVisivel(P::pnItens, true);
+    const bool comTratamento = forma == fjGlobal && licitacao;
+    FJanela.SetPainelVisivel(P::pnTratamento, comTratamento);
+    const int altura = comTratamento ? AlturaCabecalhoComTratamento : AlturaCabecalhoSemTratamento;
+    FJanela.SetAlturaCabecalho(altura, altura);
+    FJanela.SetPainelVisivel(
+        P::pnCotas,
+        comTratamento && dados.FieldByName(QStringLiteral("LICTRATAMENTO")).AsInteger() == trCotaReservada);
+
+    if (forma == fjLote) {
+        FJanela.SetPainelVisivel(P::pnGrupoItens, true);
+        grupos.SetFieldsReadOnly(true);
+        itens.SetFiltered(false);
+        itens.SetFilter(QStringLiteral("CodGrupo = ") + QString::number(FGrupoCodigo->AsInteger()));
+        itens.SetFiltered(true);
+    }
+
+    itens.SetFieldsReadOnly(true);
+    for (const char16_t* nome : {u"VlCotado", u"ITEMMARCA", u"itemobservacao", u"calcVlTotalCotado"})
+        itens.FieldByName(QString::fromUtf16(nome)).SetReadOnly(false);
+    mmCotas().SetFieldsReadOnly(true);
+}
+
+void TEditorCotacao::CarregarCotacao()
+{
+    ImpExpLog().Limpar();
+    DesabilitarControles();
+    try {
+        FCarregando = true;
+        LimparTabela(mmItens());
+        LimparTabela(mmGrupos());
+        LimparTabela(mmDados());
+        LimparTabela(mmCotas());
+        mmItens().SetFiltered(false);
+        mmItens().SetFilter(QString());
+        if (!FExpImpCotacao)
+            FExpImpCotacao = std::make_unique<TExpImpCotacao>();
+        const bool importou = FExpImpCotacao->Importar(FNomeArquivo, FDiretorio, FPastaTemporaria, mmDados(),
+                                                       mmGrupos(), mmItens(), mmCotas());
+        if (importou)
+            MostrarCotacaoAberta();
+        else
+            HabilitarComandosArquivo(false);
+        FCarregando = false;
+    } catch (...) {
+        // The pipeline has told the user; the hooks stay inert until the next open.
+        HabilitarComandosArquivo(false);
+    }
+    HabilitarControles();
+    mmItens().First();
+    mmGrupos().First();
+    mmCotas().First();
+    CalcularTotais();
+}
+
+bool TEditorCotacao::SalvarCotacao(bool AMostrarMensagem, bool AValidar)
+{
+    TMemoryTable& dados = mmDados();
+    if (AValidar) {
+        if (dados.FieldByName(QStringLiteral("FornecedorCPFCNPJ")).AsString().trimmed().isEmpty()) {
+            MostraAviso(QStringLiteral("Informe o CPF/CNPJ do fornecedor."));
+            FJanela.SolicitarFoco(F::edFornecedor);
+            return false;
+        }
+        const TCampo& data = dados.FieldByName(QStringLiteral("PropostaData"));
+        if (data.IsNull() || data.AsDateTime() == 0) {
+            MostraAviso(QStringLiteral("Informe a data da proposta."));
+            FJanela.SolicitarFoco(F::cbDataProposta);
+            return false;
+        }
+    }
+
+    try {
+        for (TMemoryTable* tabela : {&mmGrupos(), &mmItens(), &dados, &mmCotas()})
+            if (EmEdicao(*tabela))
+                tabela->Post();
+    } catch (const EAbort&) {
+        return false;  // the unit-price check refused the pending item
+    }
+    if (!FExpImpCotacao)
+        return false;
+
+    GuardarPosicoes();
+    DesabilitarControles();
+    bool gravou = false;
+    ComFinal(
+        [&] {
+            gravou = FExpImpCotacao->Exportar(FDiretorio, FPastaTemporaria, dados, mmItens(), mmGrupos());
+            if (gravou && AMostrarMensagem)
+                MostraAviso(QStringLiteral("Arquivo salvo com sucesso."));
+        },
+        [this] { ComFinal([this] { HabilitarControles(); }, [this] { RestaurarPosicoes(); }); });
+    return gravou;
+}

@@ -1,0 +1,170 @@
+#pragma once
+// The proposal editor without a display: the five in-memory tables, the rules
+// that run on them while the supplier types (display patterns and texts, the
+// refusal of new rows, the items that follow the selected lot or quota, the
+// unit-price check, the item, lot, quota and proposal totals, the automatic
+// save after every stored item, the CPF/CNPJ check), and the open and save
+// commands. What the main window shows is kept in Janela() (app/uEstadoJanela.h);
+// the window binds its grids and data-aware controls to the tables and mirrors
+// Janela(), and calls the commands below.
+//
+// Life:
+//     TEditorCotacao editor;                  // tables open, commands set, caption
+//     editor.CarregarFornecedor = ...;        // optional hooks, then
+//     editor.Iniciar();                       // supplier file, caption, silent update check
+//     editor.Abrir(caminhoEscolhido);         // after the open dialog
+//     ... the user edits mmItens / mmDados ...
+//     editor.Salvar();                        // the save command
+//
+// Cancelling. A hook that refuses an operation throws EAbort (common/Excecoes.h)
+// after its own message, if any: Post of mmItens refused by the unit-price
+// check, Append/Insert refused outside a load. Whoever started the operation
+// catches it and shows nothing. Other errors (a failing automatic save inside
+// Post of mmItens, a failing Exportar in Salvar) reach the caller after the
+// pipeline has shown its own message; the window reports them as the
+// platform's default error report would.
+//
+// Folders. The temporary XML file of Importar and Exportar goes to
+// PastaTemporaria: empty by default, which makes the driver use this running
+// program's private temporary folder (PastaTemporariaCotacao(), see
+// exchange/uKVExpImpCotacao.h) instead of the program's folder, which an
+// installed program cannot write to and two running copies would share.
+
+#include "app/uEstadoJanela.h"
+#include "app/uTabelasCotacao.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TExpImpCotacao;
+
+// A plain class: its change notifications are the signals of Janela() and of
+// the tables.
+class TEditorCotacao {
+public:
+    // The creation steps of the main window that are not about widgets: all
+    // panels hidden but pnItens, only "Abrir", "Verificar atualização" and
+    // "Sair" enabled, the tables opened with their hooks (before-scroll of
+    // mmGrupos and mmCotas switched on), header 125 px, the observation memo
+    // emptied and the caption set.
+    TEditorCotacao();
+    // Closes the tables and frees the driver.
+    ~TEditorCotacao();
+    TEditorCotacao(const TEditorCotacao&) = delete;
+    TEditorCotacao& operator=(const TEditorCotacao&) = delete;
+
+    // Set before Iniciar. CarregarFornecedor fills mmForneced from the
+    // supplier file; VerificarAtualizacao is the update check (false: speak
+    // only when a newer version is published).
+    std::function<void(TMemoryTable& mmForneced)> CarregarFornecedor;
+    std::function<void(bool AMostrarMensagens)> VerificarAtualizacao;
+    // The rest of the window's creation: the supplier's particulars, the
+    // caption, then the silent update check (each hook only when set).
+    void Iniciar();
+
+    // --- Tables and window state ---
+    TTabelasCotacao& Tabelas() { return FTabelas; }
+    TMemoryTable& mmDados() { return FTabelas.mmDados; }
+    TMemoryTable& mmGrupos() { return FTabelas.mmGrupos; }
+    TMemoryTable& mmItens() { return FTabelas.mmItens; }
+    TMemoryTable& mmCotas() { return FTabelas.mmCotas; }
+    TMemoryTable& mmForneced() { return FTabelas.mmForneced; }
+    TEstadoJanela& Janela() { return FJanela; }
+    const TEstadoJanela& Janela() const { return FJanela; }
+
+    const QString& NomeArquivo() const { return FNomeArquivo; }  // without folder and extension
+    const QString& Diretorio() const { return FDiretorio; }      // with a trailing separator
+    bool Carregando() const { return FCarregando; }
+    TExpImpCotacao* ExpImpCotacao() const { return FExpImpCotacao.get(); }
+
+    // Folder handed to Importar/Exportar for the temporary file (empty: the
+    // driver's private one), and the program file whose version the caption
+    // shows. Injectable for tests.
+    const QString& PastaTemporaria() const { return FPastaTemporaria; }
+    void SetPastaTemporaria(const QString& pasta);
+    const QString& CaminhoPrograma() const { return FCaminhoPrograma; }
+    void SetCaminhoPrograma(const QString& caminho) { FCaminhoPrograma = caminho; }
+
+    // --- Commands ---
+    // The open command after the dialog: a new driver, the chosen file's name
+    // and folder, then CarregarCotacao. The file read is always the .vqz of
+    // that name in that folder. An empty path (dialog cancelled): nothing.
+    void Abrir(const QString& caminho);
+    // The save command: SalvarCotacao(true, true). Errors of Exportar pass on.
+    bool Salvar();
+    // Leaving the CPF/CNPJ edit: ValidarCPFCNPJ of the text of
+    // FornecedorCPFCNPJ (the control has already written what was typed).
+    // False when leaving is refused (the message was shown and the focus
+    // requested back).
+    bool edFornecedorExit();
+
+    // --- Flows and operations ---
+    void CarregarCotacao();
+    // True when the file was written. Validation failures and a pending item
+    // refused by the unit-price check give false; errors of Exportar pass on.
+    bool SalvarCotacao(bool AMostrarMensagem, bool AValidar);
+    void CalcularTotais();
+    // Throws EAbort when the text is refused.
+    void ValidarCPFCNPJ(const QString& texto);
+    static QString DescricaoFormaJulgamento(const QString& codigo);
+
+    void DesabilitarControles();
+    void HabilitarControles();
+    void GuardarPosicoes();
+    void RestaurarPosicoes();
+
+    QString TituloJanela() const;
+    QString LocalData();
+    bool ImprimirItem();
+    QString CEPFornecedor();
+
+private:
+    void InstalarGanchos();
+    void DefinirFormatos(TMemoryTable& tabela);
+    QString FormaJulgamento() const;
+    bool EmEdicao(const TMemoryTable& tabela) const;
+    void FiltrarItens(const QString& filtro);
+    void HabilitarComandosArquivo(bool habilitar);
+    void MostrarCotacaoAberta();
+
+    void mmItensBeforePost();
+    void mmItensAfterPost();
+    void mmItensCalcFields();
+    void mmGruposAfterScroll();
+    void mmCotasAfterScroll();
+    void PostarItemPendente();
+
+    void TotalProposta();
+    void TotalLote();
+    void TotaisCotas();
+
+    TTabelasCotacao FTabelas;
+    TEstadoJanela FJanela;
+
+    QString FNomeArquivo;
+    QString FDiretorio;
+    bool FCarregando = false;
+    std::unique_ptr<TExpImpCotacao> FExpImpCotacao;
+    TMarcador FPosicaoItens;
+    TMarcador FPosicaoGrupos;
+    TMarcador FPosicaoCotas;
+
+    QString FPastaTemporaria;
+    QString FCaminhoPrograma;
+
+    // Fields used on every row, looked up once.
+    TCampo* FItemQtd = nullptr;
+    TCampo* FItemVlCotado = nullptr;
+    TCampo* FItemVlMaximo = nullptr;
+    TCampo* FItemTotal = nullptr;
+    TCampo* FGrupoCodigo = nullptr;
+    TCampo* FGrupoTratamento = nullptr;
+    TCampo* FGrupoTotal = nullptr;
+    TCampo* FCotaCodigo = nullptr;
+    TCampo* FCotaTotal = nullptr;
+    TCampo* FDadosFormaJulgamento = nullptr;
+    TCampo* FDadosTotal = nullptr;
+    TCampo* FDadosExtenso = nullptr;
+};

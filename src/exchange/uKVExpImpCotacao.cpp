@@ -1,0 +1,241 @@
+#include "exchange/uKVExpImpCotacao.h"
+
+#include "common/Excecoes.h"
+#include "common/ExibeMensagens.h"
+#include "common/uMemoryTable.h"
+#include "common/uTexto.h"
+#include "document/uKVExpImpCotacaoConst.h"
+#include "exchange/ArquivoCotacao.h"
+#include "exchange/uImpExpLog.h"
+#include "exchange/uZelCompactador.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString MensagemImportacao =
+    QStringLiteral("Ocorreu um erro ao importar as propostas. Contate a administração pública.");
+const QString MensagemExportacao =
+    QStringLiteral("Ocorreu um erro ao exportar as propostas. Contate a administração pública.");
+const QString MensagemExportacaoDados =
+    QStringLiteral("Ocorreu um erro ao exportar os dados. Contate a administração pública.");
+
+// The file nome inside pasta, with a separator between them when pasta
+// lacks one.
+QString NaPasta(const QString& pasta, const QString& nome)
+{
+    if (pasta.isEmpty() || pasta.endsWith(u'/') || pasta.endsWith(QDir::separator()))
+        return pasta + nome;
+    return pasta + u'/' + nome;
+}
+
+// Whether two paths name the same file (the second one existing).
+bool MesmoArquivo(const QString& a, const QString& b)
+{
+    const QFileInfo ia(a);
+    const QFileInfo ib(b);
+    if (ia.exists() && ib.exists())
+        return ia.canonicalFilePath() == ib.canonicalFilePath();
+    return ia.absoluteFilePath() == ib.absoluteFilePath();
+}
+
+// Deletes a file when it goes out of scope.
+class TRemoverAoFim {
+public:
+    explicit TRemoverAoFim(QString caminho) : FCaminho(std::move(caminho)) {}
+    ~TRemoverAoFim() { QFile::remove(FCaminho); }
+    TRemoverAoFim(const TRemoverAoFim&) = delete;
+    TRemoverAoFim& operator=(const TRemoverAoFim&) = delete;
+
+private:
+    QString FCaminho;
+};
+
+void GravarTemporario(const QString& caminho, const QByteArray& xml)
+{
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(xml) != xml.size()
+        || !arquivo.flush()) {
+        throw EErro(QStringLiteral("Não foi possível gravar o arquivo temporário \"%1\". %2")
+                        .arg(caminho, arquivo.errorString()));
+    }
+}
+
+// Shows the failure of an operation with the error's own text as details.
+// Returns so that the caller passes the error on.
+void AvisarFalha(const QString& mensagem, const QString& detalhes)
+{
+    AvisoDetalhado(mensagem, bmContinuar, detalhes);
+}
+
+} // namespace
+
+QString PastaTemporariaCotacao()
+{
+    static QTemporaryDir pasta(NaPasta(QDir::tempPath(), QStringLiteral("tarvena-XXXXXX")));
+    if (!pasta.isValid())
+        throw EErro(QStringLiteral("Não foi possível criar uma pasta temporária. %1").arg(pasta.errorString()));
+    return NaPasta(pasta.path(), QString());
+}
+
+// ---------------------------------------------------------------------------
+// Import
+
+bool TExpImpCotacao::Importar(const QString& nome, const QString& pasta, const QString& pastaTemp,
+                              TMemoryTable& mmDados, TMemoryTable& mmGrupos, TMemoryTable& mmItens,
+                              TMemoryTable& mmCotas)
+{
+    ImpExpLog().Limpar();
+    NomeArquivo = nome;
+    try {
+        DefinirPastas(pasta, pastaTemp);
+        bool ok = LerArquivo();
+        if (ok)
+            ok = CarregarTabelas(mmDados, mmGrupos, mmItens, mmCotas);
+        if (!ok)
+            MostraAviso(MensagemImportacao);
+        return ok;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EErro& e) {
+        AvisarFalha(MensagemImportacao, e.Mensagem());
+        throw;
+    } catch (const std::exception& e) {
+        AvisarFalha(MensagemImportacao, QString::fromLocal8Bit(e.what()));
+        throw;
+    }
+}
+
+void TExpImpCotacao::DefinirPastas(const QString& pasta, const QString& pastaTemp)
+{
+    Diretorio = pasta;
+    DiretorioTemp = pastaTemp.isEmpty() ? PastaTemporariaCotacao() : pastaTemp;
+}
+
+bool TExpImpCotacao::LerArquivo()
+{
+    TXmlCotacao xml;
+    if (!AbrirArquivo(xml))
+        return false;
+    LerDocumentoCotacao(xml, Cotacao);
+    return true;
+}
+
+bool TExpImpCotacao::AbrirArquivo(TXmlCotacao& xml)
+{
+    // The file chosen is read: <Diretorio><NomeArquivo>.vqz, dots and all.
+    return AbrirArquivoCotacao(NaPasta(Diretorio, NomeArquivo + QStringLiteral(".vqz")),
+                               NaPasta(DiretorioTemp, NomeArquivo), xml);
+}
+
+bool TExpImpCotacao::CarregarTabelas(TMemoryTable& mmDados, TMemoryTable& mmGrupos, TMemoryTable& mmItens,
+                                     TMemoryTable& mmCotas)
+{
+    TImpExpLogManager& log = ImpExpLog();
+    log.Adicionar(QStringLiteral("Carregando dados da cotação."));
+    try {
+        const bool resultado = Cotacao.ImportarParaTabelas(mmDados, mmGrupos, mmCotas, mmItens);
+        if (resultado)
+            log.Adicionar(QStringLiteral("Dados carregados com sucesso."));
+        return resultado;
+    } catch (...) {
+        log.AdicionarErro(QStringLiteral("Erro ao carregar os dados da cotação."));
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Export
+
+bool TExpImpCotacao::Exportar(const QString& pasta, const QString& pastaTemp, TMemoryTable& mmDados,
+                              TMemoryTable& mmItens, TMemoryTable& mmGrupos)
+{
+    ImpExpLog().Limpar();
+    try {
+        DefinirPastas(pasta, pastaTemp);
+        bool ok = CarregarObjetos(mmDados, mmItens, mmGrupos);
+        if (ok)
+            ok = GerarArquivo();
+        if (!ok)
+            MostraAviso(MensagemExportacao);
+        return ok;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EErro& e) {
+        AvisarFalha(MensagemExportacaoDados, e.Mensagem());
+        throw;
+    } catch (const std::exception& e) {
+        AvisarFalha(MensagemExportacaoDados, QString::fromLocal8Bit(e.what()));
+        throw;
+    }
+}
+
+bool TExpImpCotacao::CarregarObjetos(TMemoryTable& mmDados, TMemoryTable& mmItens, TMemoryTable& mmGrupos)
+{
+    Cotacao.AtualizarDasTabelas(mmDados, mmGrupos, mmItens);
+    return true;
+}
+
+QString TExpImpCotacao::NovoNomeArquivo() const
+{
+    QString nome = Cotacao.TipoCotacao == tcLicitacao
+                       ? QStringLiteral("COT-") + SubstituirTexto(Cotacao.NumeroAlfa, QStringLiteral("/"),
+                                                                  QStringLiteral("-"))
+                       : QStringLiteral("COT-PESQ-") + QString::number(Cotacao.CodigoPesquisa);
+    if (!Cotacao.FornecedorCPFCNPJ.isEmpty())
+        nome += u'-' + RetirarMascara(Cotacao.FornecedorCPFCNPJ);
+    return nome;
+}
+
+bool TExpImpCotacao::GerarArquivo()
+{
+    TImpExpLogManager& log = ImpExpLog();
+    const QByteArray xml = GerarXmlCotacao(Cotacao);
+
+    log.Adicionar(QStringLiteral("Salvando arquivo VQZ."));
+    try {
+        const QString novoNome = NovoNomeArquivo();
+        const QString temporario = NaPasta(DiretorioTemp, novoNome);
+        const TRemoverAoFim removerTemporario(temporario);
+
+        log.Adicionar(QStringLiteral("Salvando arquivo temporário."));
+        GravarTemporario(temporario, xml);
+        log.Adicionar(QStringLiteral("Arquivo temporário salvo com sucesso."));
+
+        log.Adicionar(QStringLiteral("Comprimindo arquivo..."));
+        bool compactado = false;
+        try {
+            compactado = CompactarArquivo(VersaoFormatoCotacao(), Diretorio, temporario);
+        } catch (...) {
+            // The previous .vqz and NomeArquivo stay as they were.
+            QFile::remove(temporario);
+            log.Adicionar(QStringLiteral("Arquivo temporário deletado."));
+            throw;
+        }
+        if (compactado)
+            log.Adicionar(QStringLiteral("Arquivo comprimido com sucesso."));
+        else
+            log.AdicionarErro(QStringLiteral("Problemas ao tentar comprimir o arquivo."));
+
+        QFile::remove(temporario);
+        if (compactado) {
+            // The new file is complete: the one it replaces may go, unless it
+            // is the very file just written.
+            const QString anterior = NaPasta(Diretorio, NomeArquivo + QStringLiteral(".vqz"));
+            const QString escrito = NomeArquivoVqz(Diretorio, temporario);
+            if (novoNome.trimmed() != NomeArquivo.trimmed() && !NomeArquivo.trimmed().isEmpty()
+                && !MesmoArquivo(anterior, escrito))
+                QFile::remove(anterior);
+            NomeArquivo = novoNome;
+        }
+        log.Adicionar(QStringLiteral("Arquivo temporário deletado."));
+        log.Adicionar(QStringLiteral("Arquivo VQZ salvo com sucesso."));
+        return compactado;
+    } catch (...) {
+        log.AdicionarErro(QStringLiteral("Erro ao salvar o arquivo VQZ."));
+        throw;
+    }
+}
