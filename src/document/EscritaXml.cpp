@@ -3,7 +3,7 @@
 #include "common/Conversoes.h"
 #include "common/Excecoes.h"
 
-#include <QSaveFile>
+#include "common/GravacaoSegura.h"
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -305,11 +305,5 @@ QByteArray TEscritaXml::Extrair()
 
 void TEscritaXml::SalvarEmArquivo(const QString& caminho) const
 {
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly)
-        || arquivo.write(FDados) != FDados.size()
-        || !arquivo.commit()) {
-        throw EErro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                        .arg(caminho, arquivo.errorString()));
-    }
+    GravarArquivoInteiro(caminho, FDados);
 }

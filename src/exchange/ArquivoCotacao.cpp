@@ -1,6 +1,7 @@
 #include "exchange/ArquivoCotacao.h"
 
 #include "common/Excecoes.h"
+#include "common/GravacaoSegura.h"
 #include "document/EscritaXml.h"
 #include "document/LeituraXml.h"
 #include "document/uKVExpImpCotacaoDados.h"
@@ -9,7 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -129,9 +129,5 @@ QByteArray GerarXmlCotacao(const TDadosCotacao& cotacao)
 
 void GravarArquivoCotacao(const TDadosCotacao& cotacao, const QString& caminhoVqz)
 {
-    const QByteArray vqz = CompactarBytes(VersaoFormatoCotacao(), GerarXmlCotacao(cotacao));
-    QSaveFile arquivo(caminhoVqz);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(vqz) != vqz.size() || !arquivo.commit())
-        throw EErro(QStringLiteral("Não foi possível gravar o arquivo \"%1\". %2")
-                        .arg(caminhoVqz, arquivo.errorString()));
+    GravarArquivoInteiro(caminhoVqz, CompactarBytes(VersaoFormatoCotacao(), GerarXmlCotacao(cotacao)));
 }

@@ -122,7 +122,9 @@ TResultadoDownload TBaixadorQt::Baixar(const QString& url, const QString& arquiv
     const auto fimDaLigacao = qScopeGuard([&status] { status.OnStopBinding(); });
 
     QSaveFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly))
+    // Unbuffered: every write reports its own failure, so commit() never
+    // renames a file cut short by a full disk.
+    if (!saida.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EErro(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, saida.errorString()));
 
     QList<TRelato> relatos;
