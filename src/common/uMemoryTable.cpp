@@ -1,14 +1,73 @@
 #include "common/uMemoryTable.h"
 
+#include <QHashFunctions>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 [[noreturn]] void FalhaFiltro(const QString& filtro)
 {
     throw EErro(QStringLiteral("Expressão de filtro inválida: '%1'.").arg(filtro));
+}
+
+// Field sets whose index is kept at once.
+constexpr size_t MaximoIndices = 8;
+
+// The integer a stored value equals, as the filter compares: an integer, or
+// a decimal holding an integral value within the reach of a filter's number
+// (18 digits). Null and every other value equal none.
+bool InteiroDoValor(const TValor& valor, qint64& inteiro)
+{
+    if (const qint32* i = std::get_if<qint32>(&valor)) {
+        inteiro = *i;
+        return true;
+    }
+    if (const double* d = std::get_if<double>(&valor)) {
+        if (!(std::fabs(*d) <= 1e18) || *d != std::trunc(*d))
+            return false;
+        inteiro = qint64(*d);
+        return true;
+    }
+    return false;
+}
+
+// The integer a row's value must equal to meet "= valor": the number itself
+// up to 2^53; beyond, no 32-bit integer meets it and a decimal meets it when
+// it equals the number's nearest double.
+qint64 InteiroDoTermo(qint64 valor)
+{
+    constexpr qint64 exato = qint64(1) << 53;
+    return valor >= -exato && valor <= exato ? valor : qint64(double(valor));
+}
+
+// Lists of rows kept in stored order (by Ordem).
+template <class Lista>
+auto OndeNaOrdem(Lista& lista, quint64 ordem)
+{
+    return std::lower_bound(lista.begin(), lista.end(), ordem,
+                            [](const auto& linha, quint64 o) { return linha->Ordem < o; });
+}
+
+template <class Linha>
+size_t PorNaOrdem(std::vector<Linha*>& lista, Linha* linha)
+{
+    if (lista.empty() || lista.back()->Ordem < linha->Ordem) {
+        lista.push_back(linha);
+        return lista.size() - 1;
+    }
+    const auto onde = lista.insert(OndeNaOrdem(lista, linha->Ordem), linha);
+    return size_t(onde - lista.begin());
+}
+
+template <class Linha>
+void TirarDaOrdem(std::vector<Linha*>& lista, Linha* linha)
+{
+    const auto onde = OndeNaOrdem(lista, linha->Ordem);
+    if (onde != lista.end() && *onde == linha)
+        lista.erase(onde);
 }
 
 } // namespace
@@ -100,6 +159,7 @@ void TMemoryTable::Close()
     if (!Active())
         return;
     DescartarPendente();
+    DescartarIndices();
     FVisao.clear();
     FPorId.clear();
     FLinhas.clear();
@@ -113,6 +173,7 @@ void TMemoryTable::EmptyTable()
 {
     ExigirAtiva();
     DescartarPendente();
+    DescartarIndices();
     FVisao.clear();
     FPorId.clear();
     FLinhas.clear();
@@ -205,6 +266,7 @@ void TMemoryTable::Post()
 
     if (FEstado == TEstadoTabela::Edicao) {
         TLinha* linha = FLinhaEditada;
+        IndexarAlteracao(linha, FBuffer);
         linha->Valores = std::move(FBuffer);
         DescartarPendente();
         MudarEstado(TEstadoTabela::Navegacao);
@@ -225,30 +287,23 @@ void TMemoryTable::Post()
             AvisarReinicio();
         }
     } else {
-        auto nova = std::make_unique<TLinha>(TLinha{FProximoId++, -1, std::move(FBuffer)});
+        auto nova = std::make_unique<TLinha>(TLinha{FProximoId++, 0, -1, std::move(FBuffer)});
         TLinha* linha = nova.get();
-        TLinha* referencia = FReferenciaInsercao;
-        if (referencia) {
-            auto onde = std::find_if(FLinhas.begin(), FLinhas.end(),
-                                     [referencia](const std::unique_ptr<TLinha>& l) { return l.get() == referencia; });
-            FLinhas.insert(onde, std::move(nova));
+        if (TLinha* referencia = FReferenciaInsercao) {
+            FLinhas.insert(OndeNaOrdem(FLinhas, referencia->Ordem), std::move(nova));
+            quint64 ordem = 0;
+            for (const std::unique_ptr<TLinha>& l : FLinhas)
+                l->Ordem = ++ordem;
         } else {
+            linha->Ordem = FLinhas.empty() ? 1 : FLinhas.back()->Ordem + 1;
             FLinhas.push_back(std::move(nova));
         }
         FPorId.insert(linha->Id, linha);
+        IndexarNova(linha);
         const int posAntes = FPosAntes;
         DescartarPendente();
         if (Passa(linha->Valores)) {
-            if (!referencia) {
-                linha->Visao = int(FVisao.size());
-                FVisao.push_back(linha);
-            } else if (referencia->Visao >= 0) {
-                const size_t pos = size_t(referencia->Visao);
-                FVisao.insert(FVisao.begin() + qsizetype(pos), linha);
-                Renumerar(pos);
-            } else {
-                ReconstruirVisao();
-            }
+            MostrarNaOrdem(linha);
             FPos = linha->Visao;
         } else {
             FPos = FVisao.empty() ? -1 : std::clamp(posAntes, 0, int(FVisao.size()) - 1);
@@ -300,9 +355,9 @@ void TMemoryTable::Delete()
     TLinha* linha = FVisao[size_t(pos)];
     FVisao.erase(FVisao.begin() + pos);
     Renumerar(size_t(pos));
+    Desindexar(linha);
     FPorId.remove(linha->Id);
-    FLinhas.erase(std::find_if(FLinhas.begin(), FLinhas.end(),
-                               [linha](const std::unique_ptr<TLinha>& l) { return l.get() == linha; }));
+    FLinhas.erase(OndeNaOrdem(FLinhas, linha->Ordem));
     if (FVisao.empty()) {
         FPos = -1;
         FEof = FBof = true;
@@ -555,9 +610,23 @@ void TMemoryTable::GotoBookmark(const TMarcador& marcador)
 // ---------------------------------------------------------------------------
 // Filter
 
-std::vector<TMemoryTable::TTermo> TMemoryTable::AnalisarFiltro(const QString& filtro) const
+TMemoryTable::TFiltroAnalisado TMemoryTable::AnalisarFiltro(const QString& filtro) const
 {
-    std::vector<TTermo> termos;
+    // (field, integer asked), sorted into the analysed form at the end.
+    std::vector<std::pair<int, qint64>> termos;
+    const auto analisado = [&termos] {
+        std::sort(termos.begin(), termos.end());
+        TFiltroAnalisado resultado;
+        for (const auto& [campo, inteiro] : termos) {
+            if (!resultado.Campos.empty() && resultado.Campos.back() == campo) {
+                resultado.Impossivel = resultado.Impossivel || resultado.Chave.back() != inteiro;
+                continue;
+            }
+            resultado.Campos.push_back(campo);
+            resultado.Chave.push_back(inteiro);
+        }
+        return resultado;
+    };
     const qsizetype n = filtro.size();
     qsizetype i = 0;
     const auto pular = [&] {
@@ -576,7 +645,7 @@ std::vector<TMemoryTable::TTermo> TMemoryTable::AnalisarFiltro(const QString& fi
 
     pular();
     if (i == n)
-        return termos;
+        return analisado();
     for (;;) {
         pular();
         const QString nome = palavra();
@@ -598,10 +667,10 @@ std::vector<TMemoryTable::TTermo> TMemoryTable::AnalisarFiltro(const QString& fi
             ++i;
         if (i == digitos || i - digitos > 18 || parteDeNome(i) || (i < n && (filtro.at(i) == u'.' || filtro.at(i) == u',')))
             FalhaFiltro(filtro);
-        termos.push_back({campo.Index(), filtro.mid(inicio, i - inicio).toLongLong()});
+        termos.emplace_back(campo.Index(), InteiroDoTermo(filtro.mid(inicio, i - inicio).toLongLong()));
         pular();
         if (i == n)
-            return termos;
+            return analisado();
         if (palavra().compare(u"AND", Qt::CaseInsensitive) != 0)
             FalhaFiltro(filtro);
     }
@@ -611,17 +680,12 @@ bool TMemoryTable::Passa(const TValores& valores) const
 {
     if (!FFiltrado)
         return true;
-    for (const TTermo& termo : FTermos) {
-        const TValor& valor = valores[size_t(termo.Campo)];
-        if (const qint32* i = std::get_if<qint32>(&valor)) {
-            if (*i != termo.Valor)
-                return false;
-        } else if (const double* d = std::get_if<double>(&valor)) {
-            if (*d != double(termo.Valor))
-                return false;
-        } else {
+    if (FTermos.Impossivel)
+        return false;
+    for (size_t k = 0; k < FTermos.Campos.size(); ++k) {
+        qint64 inteiro;
+        if (!InteiroDoValor(valores[size_t(FTermos.Campos[k])], inteiro) || inteiro != FTermos.Chave[k])
             return false;
-        }
     }
     return true;
 }
@@ -632,19 +696,32 @@ void TMemoryTable::Renumerar(size_t desde)
         FVisao[k]->Visao = int(k);
 }
 
+// Inserts a stored row among the shown rows at its place in stored order.
+void TMemoryTable::MostrarNaOrdem(TLinha* linha)
+{
+    Renumerar(PorNaOrdem(FVisao, linha));
+}
+
+// The shown rows for the filter in force, from the index of its fields: the
+// rows shown before and after are visited, the others are not.
 void TMemoryTable::ReconstruirVisao()
 {
     TLinha* atual = FPos >= 0 && FPos < int(FVisao.size()) ? FVisao[size_t(FPos)] : nullptr;
-    FVisao.clear();
-    FVisao.reserve(FLinhas.size());
-    for (const std::unique_ptr<TLinha>& linha : FLinhas) {
-        if (Passa(linha->Valores)) {
-            linha->Visao = int(FVisao.size());
-            FVisao.push_back(linha.get());
-        } else {
-            linha->Visao = -1;
-        }
+    std::vector<TLinha*> visao;
+    if (!FFiltrado || FTermos.Campos.empty()) {
+        visao.reserve(FLinhas.size());
+        for (const std::unique_ptr<TLinha>& linha : FLinhas)
+            visao.push_back(linha.get());
+    } else if (!FTermos.Impossivel) {
+        const TIndice& indice = IndiceDoFiltro();
+        const auto balde = indice.Baldes.find(FTermos.Chave);
+        if (balde != indice.Baldes.end())
+            visao = balde->second;
     }
+    for (TLinha* linha : FVisao)
+        linha->Visao = -1;
+    FVisao = std::move(visao);
+    Renumerar(0);
     if (atual && atual->Visao >= 0) {
         FPos = atual->Visao;
         FEof = FBof = false;
@@ -660,7 +737,7 @@ void TMemoryTable::ReconstruirVisao()
 
 void TMemoryTable::SetFilter(const QString& filtro)
 {
-    std::vector<TTermo> termos = AnalisarFiltro(filtro);
+    TFiltroAnalisado termos = AnalisarFiltro(filtro);
     if (FFiltrado && Active())
         CheckBrowseMode();
     FFiltro = filtro;
@@ -682,6 +759,114 @@ void TMemoryTable::SetFiltered(bool filtrado)
         ReconstruirVisao();
         AvisarReinicio();
     }
+}
+
+// ---------------------------------------------------------------------------
+// Filter indexes. An index is a cache: one that cannot be kept up to date
+// (out of memory) is dropped with the others and built again when needed.
+
+size_t TMemoryTable::THashChave::operator()(const TChave& chave) const noexcept
+{
+    return qHashRange(chave.begin(), chave.end());
+}
+
+bool TMemoryTable::ChaveDe(const std::vector<int>& campos, const TValores& valores, TChave& chave)
+{
+    chave.resize(campos.size());
+    for (size_t k = 0; k < campos.size(); ++k)
+        if (!InteiroDoValor(valores[size_t(campos[k])], chave[k]))
+            return false;
+    return true;
+}
+
+// The index of the filter's fields, built over the stored rows when missing.
+TMemoryTable::TIndice& TMemoryTable::IndiceDoFiltro()
+{
+    ++FUsoIndices;
+    for (const std::unique_ptr<TIndice>& indice : FIndices) {
+        if (indice->Campos == FTermos.Campos) {
+            indice->Uso = FUsoIndices;
+            return *indice;
+        }
+    }
+    auto novo = std::make_unique<TIndice>();
+    novo->Campos = FTermos.Campos;
+    novo->Uso = FUsoIndices;
+    TChave chave;
+    for (const std::unique_ptr<TLinha>& linha : FLinhas)
+        if (ChaveDe(novo->Campos, linha->Valores, chave))
+            novo->Baldes[chave].push_back(linha.get());
+    if (FIndices.size() >= MaximoIndices) {
+        FIndices.erase(std::min_element(FIndices.begin(), FIndices.end(),
+                                        [](const std::unique_ptr<TIndice>& a, const std::unique_ptr<TIndice>& b) {
+                                            return a->Uso < b->Uso;
+                                        }));
+    }
+    FIndices.push_back(std::move(novo));
+    return *FIndices.back();
+}
+
+void TMemoryTable::IndexarNova(TLinha* linha) noexcept
+{
+    try {
+        TChave chave;
+        for (const std::unique_ptr<TIndice>& indice : FIndices)
+            if (ChaveDe(indice->Campos, linha->Valores, chave))
+                PorNaOrdem(indice->Baldes[chave], linha);
+    } catch (...) {
+        DescartarIndices();
+    }
+}
+
+// Before a stored row takes the values novos.
+void TMemoryTable::IndexarAlteracao(TLinha* linha, const TValores& novos) noexcept
+{
+    try {
+        TChave antes;
+        TChave depois;
+        for (const std::unique_ptr<TIndice>& indice : FIndices) {
+            const bool tinha = ChaveDe(indice->Campos, linha->Valores, antes);
+            const bool tem = ChaveDe(indice->Campos, novos, depois);
+            if (tinha == tem && (!tinha || antes == depois))
+                continue;
+            if (tinha) {
+                const auto balde = indice->Baldes.find(antes);
+                if (balde != indice->Baldes.end()) {
+                    TirarDaOrdem(balde->second, linha);
+                    if (balde->second.empty())
+                        indice->Baldes.erase(balde);
+                }
+            }
+            if (tem)
+                PorNaOrdem(indice->Baldes[depois], linha);
+        }
+    } catch (...) {
+        DescartarIndices();
+    }
+}
+
+void TMemoryTable::Desindexar(TLinha* linha) noexcept
+{
+    try {
+        TChave chave;
+        for (const std::unique_ptr<TIndice>& indice : FIndices) {
+            if (!ChaveDe(indice->Campos, linha->Valores, chave))
+                continue;
+            const auto balde = indice->Baldes.find(chave);
+            if (balde == indice->Baldes.end())
+                continue;
+            TirarDaOrdem(balde->second, linha);
+            if (balde->second.empty())
+                indice->Baldes.erase(balde);
+        }
+    } catch (...) {
+        DescartarIndices();
+    }
+}
+
+void TMemoryTable::DescartarIndices() noexcept
+{
+    FIndices.clear();
 }
 
 // ---------------------------------------------------------------------------

@@ -83,6 +83,18 @@
 // Switching the filter, or changing its text while it is on, keeps the
 // current row when it is still shown, else goes to the first row (Bof).
 // A row posted with values that fail the filter leaves the shown rows.
+// A decimal matches "= n" when it equals n as a decimal (never with a
+// fraction).
+//
+// Cost: switching or changing the filter costs the rows shown before and
+// after, not the rows stored. For each set of filtered fields the table keeps
+// an index (the stored rows of each combination of values, in stored order),
+// built over all rows the first time a filter on that set is applied, kept up
+// to date by every post and delete, and dropped by Close and EmptyTable; a
+// few sets are kept, the least recently used is dropped beyond them. Moving,
+// RecNo, bookmarks, Append and Post cost no pass over the rows (a post that
+// hides a row, and Delete, renumber the shown rows after it); Insert, which
+// puts a row in the middle, renumbers the stored rows.
 //
 // Bookmarks name a stored row for its whole life, whatever is appended,
 // deleted or filtered; a bookmark is valid while its row exists and is shown.
@@ -98,6 +110,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 enum class TEstadoTabela { Inativa, Navegacao, Edicao, Insercao, Calculo };
@@ -228,14 +241,28 @@ private:
     friend class TCampo;
     struct TLinha {
         quint64 Id;
-        int Visao;  // position among the shown rows, -1 when filtered out
+        quint64 Ordem;  // grows with the stored order (renumbered by Insert)
+        int Visao;      // position among the shown rows, -1 when filtered out
         std::vector<TValor> Valores;
     };
-    struct TTermo {
-        int Campo;
-        qint64 Valor;
-    };
     using TValores = std::vector<TValor>;
+    // Per filtered field (ascending positions), the integer its value equals.
+    using TChave = std::vector<qint64>;
+    struct THashChave {
+        size_t operator()(const TChave& chave) const noexcept;
+    };
+    // The parsed filter: the fields it looks at and the key a row must have.
+    struct TFiltroAnalisado {
+        std::vector<int> Campos;
+        TChave Chave;
+        bool Impossivel = false;  // one field asked for two different values
+    };
+    // The stored rows of each key of one field set, in stored order.
+    struct TIndice {
+        std::vector<int> Campos;
+        std::unordered_map<TChave, std::vector<TLinha*>, THashChave> Baldes;
+        quint64 Uso = 0;
+    };
 
     TCampo& NovoCampo(const QString& nome, TTipoCampo tipo, int tamanho, bool calculado);
     void IniciarInsercao(bool antesDaAtual);
@@ -252,10 +279,18 @@ private:
     void CalcularBuffer();
     void Calcular(TValores& valores);
 
-    std::vector<TTermo> AnalisarFiltro(const QString& filtro) const;
+    TFiltroAnalisado AnalisarFiltro(const QString& filtro) const;
     bool Passa(const TValores& valores) const;
     void ReconstruirVisao();
     void Renumerar(size_t desde);
+    void MostrarNaOrdem(TLinha* linha);
+
+    static bool ChaveDe(const std::vector<int>& campos, const TValores& valores, TChave& chave);
+    TIndice& IndiceDoFiltro();
+    void IndexarNova(TLinha* linha) noexcept;
+    void IndexarAlteracao(TLinha* linha, const TValores& novos) noexcept;
+    void Desindexar(TLinha* linha) noexcept;
+    void DescartarIndices() noexcept;
     void DescartarPendente();
     void MoverPara(int posicao, bool bof, bool eof);
     int PosicaoExibida() const;
@@ -297,8 +332,10 @@ private:
     mutable const TValores* FLeitura = nullptr;
 
     QString FFiltro;
-    std::vector<TTermo> FTermos;
+    TFiltroAnalisado FTermos;
     bool FFiltrado = false;
+    std::vector<std::unique_ptr<TIndice>> FIndices;
+    quint64 FUsoIndices = 0;
 
     std::array<TEventoTabelaGancho, QuantidadeEventosTabela> FEventos;
     std::array<bool, QuantidadeEventosTabela> FEventosLigados;

@@ -1,9 +1,12 @@
 #include "common/uMemoryTable.h"
 #include "support/TesteComum.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
+#include <map>
 #include <memory>
+#include <optional>
 
 Q_DECLARE_METATYPE(TTipoCampo)
 
@@ -68,6 +71,36 @@ std::unique_ptr<TMemoryTable> TabelaDeLotes()
     for (int i = 0; i < 6; ++i)
         Adicionar(*t, i + 1, grupos[i], tratamentos[i]);
     return t;
+}
+
+// Item numbers of the shown rows, read without moving the cursor.
+QList<int> Mostrados(const TMemoryTable& t)
+{
+    QList<int> itens;
+    const int campo = t.FieldByName(QStringLiteral("Item")).Index();
+    for (int linha = 0; linha < t.RecordCount(); ++linha)
+        itens << t.ValueAt(linha, campo).toInt();
+    return itens;
+}
+
+// A row inserted before the current one.
+void Inserir(TMemoryTable& t, int item, int grupo, int tratamento = 1)
+{
+    t.Insert();
+    t.FieldByName(QStringLiteral("Item")).SetAsInteger(item);
+    t.FieldByName(QStringLiteral("CodGrupo")).SetAsInteger(grupo);
+    t.FieldByName(QStringLiteral("Tratamento")).SetAsInteger(tratamento);
+    t.Post();
+}
+
+// Goes to a shown item and stores a new value in one of its fields (an
+// invalid value makes the field null).
+void Gravar(TMemoryTable& t, int item, const QString& campo, const QVariant& valor)
+{
+    QVERIFY(t.Locate(QStringLiteral("Item"), {item}));
+    t.Edit();
+    t.FieldByName(campo).SetValue(valor);
+    t.Post();
 }
 
 } // namespace
@@ -1140,6 +1173,383 @@ private Q_SLOTS:
         }
         QCOMPARE(t->RecordCount(), 2);
         QVERIFY_THROWS_EXCEPTION(EAbort, t->Insert());
+    }
+
+    // The rows of each lot after rows moved between lots by Post, with the
+    // filter on (the row leaves the lot shown) or off, in stored order.
+    void filtroAposMudancasDeLote()
+    {
+        const QString codGrupo = QStringLiteral("CodGrupo");
+        auto t = TabelaDeLotes();
+        t->SetFilter(QStringLiteral("CodGrupo = 2"));
+        t->SetFiltered(true);
+        QCOMPARE(Mostrados(*t), (QList<int>{3, 4, 5}));
+        t->SetFilter(QStringLiteral("CodGrupo = 1"));
+        QCOMPARE(Mostrados(*t), (QList<int>{1, 2}));
+
+        Gravar(*t, 2, codGrupo, 2);
+        QCOMPARE(Mostrados(*t), QList<int>{1});
+        t->SetFilter(QStringLiteral("CodGrupo = 2"));
+        QCOMPARE(Mostrados(*t), (QList<int>{2, 3, 4, 5}));
+
+        t->SetFiltered(false);
+        Gravar(*t, 6, codGrupo, 2);
+        Gravar(*t, 3, codGrupo, 1);
+        t->SetFiltered(true);
+        QCOMPARE(Mostrados(*t), (QList<int>{2, 4, 5, 6}));
+        t->SetFilter(QStringLiteral("CodGrupo = 1"));
+        QCOMPARE(Mostrados(*t), (QList<int>{1, 3}));
+        t->SetFilter(QStringLiteral("CodGrupo = 3"));
+        QCOMPARE(t->RecordCount(), 0);
+        QVERIFY(t->Eof() && t->Bof());
+
+        // Another field changed: the row stays in its lot and place.
+        t->SetFilter(QStringLiteral("CodGrupo = 2"));
+        Gravar(*t, 4, QStringLiteral("Valor"), 5.5);
+        QCOMPARE(Mostrados(*t), (QList<int>{2, 4, 5, 6}));
+        QCOMPARE(t->RecNo(), 2);
+        t->SetFilter(QStringLiteral("CodGrupo = 1"));
+        t->SetFilter(QStringLiteral("CodGrupo = 2"));
+        QCOMPARE(Mostrados(*t), (QList<int>{2, 4, 5, 6}));
+    }
+
+    // Rows inserted in the middle and deleted, shown or not at the time.
+    void filtroAposInclusaoEExclusao()
+    {
+        auto t = TabelaDeLotes();
+        TCampo& item = t->FieldByName(QStringLiteral("Item"));
+        t->SetFilter(QStringLiteral("CodGrupo = 2"));
+        t->SetFiltered(true);
+
+        QVERIFY(t->Locate(QStringLiteral("Item"), {4}));
+        Inserir(*t, 7, 2, 4);
+        QCOMPARE(Mostrados(*t), (QList<int>{3, 7, 4, 5}));
+        QCOMPARE(item.AsInteger(), 7);
+        QCOMPARE(t->RecNo(), 2);
+        QVERIFY(t->Locate(QStringLiteral("Item"), {3}));
+        Inserir(*t, 8, 1);  // stored before item 3, outside the filter
+        QCOMPARE(Mostrados(*t), (QList<int>{3, 7, 4, 5}));
+        t->SetFilter(QStringLiteral("CodGrupo = 1"));
+        QCOMPARE(Mostrados(*t), (QList<int>{1, 2, 8}));
+        t->SetFiltered(false);
+        QCOMPARE(Mostrados(*t), (QList<int>{1, 2, 8, 3, 7, 4, 5, 6}));
+        t->First();
+        Inserir(*t, 9, 2);
+        t->SetFilter(QStringLiteral("CodGrupo = 2"));
+        t->SetFiltered(true);
+        QCOMPARE(Mostrados(*t), (QList<int>{9, 3, 7, 4, 5}));
+
+        QVERIFY(t->Locate(QStringLiteral("Item"), {7}));
+        t->Delete();
+        QCOMPARE(Mostrados(*t), (QList<int>{9, 3, 4, 5}));
+        QCOMPARE(item.AsInteger(), 4);
+        t->First();
+        t->Delete();
+        t->Last();
+        t->Delete();
+        QCOMPARE(Mostrados(*t), (QList<int>{3, 4}));
+        t->SetFilter(QStringLiteral("CodGrupo = 2 AND Tratamento = 4"));
+        QCOMPARE(Mostrados(*t), QList<int>{4});
+        t->SetFilter(QStringLiteral("CodGrupo = 1"));
+        QCOMPARE(Mostrados(*t), (QList<int>{1, 2, 8}));
+        t->SetFiltered(false);
+        QCOMPARE(Mostrados(*t), (QList<int>{1, 2, 8, 3, 4, 6}));
+    }
+
+    // Filters on the lot, the treatment and both, in turns, with treatments
+    // changed in between; repeated and contradicting terms.
+    void filtroAlternaConjuntosDeCampos()
+    {
+        auto t = TabelaDeLotes();
+        TCampo& item = t->FieldByName(QStringLiteral("Item"));
+        t->SetFilter(QStringLiteral("CodGrupo = 2"));
+        t->SetFiltered(true);
+        QCOMPARE(Mostrados(*t), (QList<int>{3, 4, 5}));
+        t->SetFilter(QStringLiteral("Tratamento = 4"));
+        QCOMPARE(Mostrados(*t), (QList<int>{4, 5}));
+        QVERIFY(t->Bof());
+        t->SetFilter(QStringLiteral("CodGrupo = 2 AND Tratamento = 3"));
+        QCOMPARE(Mostrados(*t), QList<int>{3});
+        t->SetFilter(QStringLiteral("Tratamento = 3 AND CodGrupo = 1"));
+        QCOMPARE(Mostrados(*t), QList<int>{2});
+
+        t->SetFilter(QStringLiteral("CodGrupo = 2 AND Tratamento = 4"));
+        Gravar(*t, 5, QStringLiteral("Tratamento"), 3);
+        QCOMPARE(Mostrados(*t), QList<int>{4});
+        t->SetFilter(QStringLiteral("Tratamento = 3"));
+        QCOMPARE(Mostrados(*t), (QList<int>{2, 3, 5}));
+        t->Last();
+        t->SetFilter(QStringLiteral("CodGrupo = 2"));
+        QCOMPARE(Mostrados(*t), (QList<int>{3, 4, 5}));
+        QCOMPARE(item.AsInteger(), 5);  // still shown: kept
+        t->SetFilter(QStringLiteral("CodGrupo = 2 AND Tratamento = 3"));
+        QCOMPARE(Mostrados(*t), (QList<int>{3, 5}));
+        t->SetFilter(QStringLiteral("Tratamento = 4"));
+        QCOMPARE(Mostrados(*t), QList<int>{4});
+
+        t->SetFilter(QStringLiteral("CodGrupo = 2 AND CodGrupo = 2"));
+        QCOMPARE(Mostrados(*t), (QList<int>{3, 4, 5}));
+        t->SetFilter(QStringLiteral("CodGrupo = 2 AND codgrupo = 1"));
+        QCOMPARE(t->RecordCount(), 0);
+        Adicionar(*t, 7, 2);
+        QCOMPARE(t->RecordCount(), 0);
+    }
+
+    // A null leaves every lot ("= 0" too) and joins one again when set; a
+    // decimal matches only the integer it equals.
+    void filtroComNulosEDecimais()
+    {
+        const QString codGrupo = QStringLiteral("CodGrupo");
+        const QString valor = QStringLiteral("Valor");
+        auto t = TabelaDeLotes();
+        t->SetFilter(QStringLiteral("CodGrupo = 1"));
+        t->SetFiltered(true);
+        Gravar(*t, 2, codGrupo, QVariant());
+        QCOMPARE(Mostrados(*t), QList<int>{1});
+        t->SetFilter(QStringLiteral("CodGrupo = 0"));
+        QCOMPARE(t->RecordCount(), 0);
+        t->SetFiltered(false);
+        Gravar(*t, 2, codGrupo, 0);
+        Gravar(*t, 5, codGrupo, QVariant());
+        t->SetFiltered(true);
+        QCOMPARE(Mostrados(*t), QList<int>{2});
+        t->SetFilter(QStringLiteral("CodGrupo = 2"));
+        QCOMPARE(Mostrados(*t), (QList<int>{3, 4}));
+        t->SetFiltered(false);
+        Gravar(*t, 5, codGrupo, 2);
+        t->SetFiltered(true);
+        QCOMPARE(Mostrados(*t), (QList<int>{3, 4, 5}));
+
+        t->SetFiltered(false);
+        const double valores[] = {3.0, 3.5, -0.0, 3.0, 1e15, 9007199254740992.0};
+        for (int i = 0; i < 6; ++i)
+            Gravar(*t, i + 1, valor, valores[i]);
+        t->SetFilter(QStringLiteral("Valor = 3"));
+        t->SetFiltered(true);
+        QCOMPARE(Mostrados(*t), (QList<int>{1, 4}));
+        t->SetFilter(QStringLiteral("Valor = 0"));
+        QCOMPARE(Mostrados(*t), QList<int>{3});
+        t->SetFilter(QStringLiteral("Valor = 1000000000000000"));
+        QCOMPARE(Mostrados(*t), QList<int>{5});
+        // Beyond 2^53 the number is compared as the nearest decimal.
+        t->SetFilter(QStringLiteral("Valor = 9007199254740993"));
+        QCOMPARE(Mostrados(*t), QList<int>{6});
+        t->SetFilter(QStringLiteral("Valor = 3 AND CodGrupo = 2"));
+        QCOMPARE(Mostrados(*t), QList<int>{4});
+        Gravar(*t, 4, valor, 2.9999999);
+        QCOMPARE(t->RecordCount(), 0);
+        t->SetFilter(QStringLiteral("Valor = 3"));
+        QCOMPARE(Mostrados(*t), QList<int>{1});
+    }
+
+    // Emptied, and closed and opened, with the filter on: the rows loaded
+    // afterwards are the only ones shown, under every filter.
+    void filtroAposEsvaziarERecarregar()
+    {
+        auto t = TabelaDeLotes();
+        t->SetFilter(QStringLiteral("CodGrupo = 2"));
+        t->SetFiltered(true);
+        t->SetFilter(QStringLiteral("Tratamento = 1"));
+        QCOMPARE(Mostrados(*t), (QList<int>{1, 6}));
+        t->EmptyTable();
+        QCOMPARE(t->RecordCount(), 0);
+        const int grupos[] = {2, 1, 2, 3, 2, 1};
+        const int tratamentos[] = {1, 1, 4, 1, 3, 1};
+        for (int i = 0; i < 6; ++i)
+            Adicionar(*t, 10 + i, grupos[i], tratamentos[i]);
+        QCOMPARE(Mostrados(*t), (QList<int>{10, 11, 13, 15}));
+        t->SetFilter(QStringLiteral("CodGrupo = 2"));
+        QCOMPARE(Mostrados(*t), (QList<int>{10, 12, 14}));
+        t->SetFilter(QStringLiteral("Tratamento = 1"));
+        QCOMPARE(Mostrados(*t), (QList<int>{10, 11, 13, 15}));
+
+        t->Close();
+        t->Open();
+        QVERIFY(t->Filtered());
+        Adicionar(*t, 20, 2);
+        Adicionar(*t, 21, 1, 3);
+        Adicionar(*t, 22, 1);
+        QCOMPARE(Mostrados(*t), (QList<int>{20, 22}));
+        t->SetFilter(QStringLiteral("CodGrupo = 1"));
+        QCOMPARE(Mostrados(*t), (QList<int>{21, 22}));
+        t->SetFilter(QStringLiteral("CodGrupo = 2"));
+        QCOMPARE(Mostrados(*t), QList<int>{20});
+    }
+
+    // Against a plain list of the same rows, through thousands of random
+    // appends, inserts, edits (nulls included), deletes, filter changes over
+    // more field sets than the table keeps at once, and emptyings: the rows
+    // shown, the row kept by a filter change and the bookmarks.
+    void filtroConfereComVarredura()
+    {
+        enum { Grupo, Tratamento, Valor, Item, Qtd };
+        struct TLinhaModelo {
+            int Item;
+            std::optional<qint64> Grupo;
+            std::optional<qint64> Tratamento;
+            std::optional<double> Valor;
+        };
+        struct TFiltroModelo {
+            QString Texto;
+            std::vector<std::pair<int, qint64>> Termos;
+        };
+
+        auto t = NovaTabela();
+        TCampo& item = t->FieldByName(QStringLiteral("Item"));
+        TCampo& grupo = t->FieldByName(QStringLiteral("CodGrupo"));
+        TCampo& tratamento = t->FieldByName(QStringLiteral("Tratamento"));
+        TCampo& valor = t->FieldByName(QStringLiteral("Valor"));
+        QRandomGenerator rng(20240613);
+        const auto sorteio = [&rng](int n) { return int(rng.bounded(quint32(n))); };
+
+        std::vector<TLinhaModelo> linhas;
+        std::map<int, TMarcador> marcadores;
+        bool filtrado = false;
+        TFiltroModelo filtro;
+        int proximo = 1;
+
+        const auto passa = [&](const TLinhaModelo& l) {
+            if (!filtrado)
+                return true;
+            for (const auto& [campo, v] : filtro.Termos) {
+                const bool igual = campo == Grupo        ? l.Grupo && *l.Grupo == v
+                                   : campo == Tratamento ? l.Tratamento && *l.Tratamento == v
+                                   : campo == Valor      ? l.Valor && *l.Valor == double(v)
+                                   : campo == Item       ? l.Item == v
+                                                         : false;  // Qtd is never set
+                if (!igual)
+                    return false;
+            }
+            return true;
+        };
+        const auto esperados = [&] {
+            QList<int> itens;
+            for (const TLinhaModelo& l : linhas)
+                if (passa(l))
+                    itens << int(l.Item);
+            return itens;
+        };
+        const auto posicao = [&](int id) {
+            return std::find_if(linhas.begin(), linhas.end(), [id](const TLinhaModelo& l) { return l.Item == id; });
+        };
+        const auto novoFiltro = [&]() -> TFiltroModelo {
+            const qint64 g = sorteio(4), tr = 1 + sorteio(3), v = sorteio(3), i = 1 + sorteio(proximo);
+            const auto texto = [](const char* modelo, qint64 a, qint64 b = 0, qint64 c = 0) {
+                return QString::fromLatin1(modelo)
+                    .replace(QStringLiteral("%1"), QString::number(a))
+                    .replace(QStringLiteral("%2"), QString::number(b))
+                    .replace(QStringLiteral("%3"), QString::number(c));
+            };
+            switch (sorteio(13)) {
+            case 0: return {QString(), {}};
+            case 1: return {texto("CodGrupo = %1", g), {{Grupo, g}}};
+            case 2: return {texto("Tratamento = %1", tr), {{Tratamento, tr}}};
+            case 3: return {texto("CodGrupo = %1 AND Tratamento = %2", g, tr), {{Grupo, g}, {Tratamento, tr}}};
+            case 4: return {texto("tratamento=%2 and CODGRUPO=%1", g, tr), {{Grupo, g}, {Tratamento, tr}}};
+            case 5: return {texto("Valor = %1", v), {{Valor, v}}};
+            case 6: return {texto("CodGrupo = %1 AND Valor = %2", g, v), {{Grupo, g}, {Valor, v}}};
+            case 7: return {texto("Item = %1", i), {{Item, i}}};
+            case 8: return {texto("Item = %1 AND CodGrupo = %2", i, g), {{Item, i}, {Grupo, g}}};
+            case 9: return {texto("Tratamento = %1 AND Valor = %2", tr, v), {{Tratamento, tr}, {Valor, v}}};
+            case 10: return {QStringLiteral("Qtd = 0"), {{Qtd, 0}}};
+            case 11:
+                return {texto("CodGrupo = %1 AND Tratamento = %2 AND Valor = %3", g, tr, v),
+                        {{Grupo, g}, {Tratamento, tr}, {Valor, v}}};
+            default: return {texto("CodGrupo = %1 AND CodGrupo = %2", g, v), {{Grupo, g}, {Grupo, v}}};
+            }
+        };
+        // Random values into the row being edited (each field by a coin
+        // toss, or all of them), mirrored in l.
+        const auto preencher = [&](TLinhaModelo& l, bool todos) {
+            if (todos || sorteio(2)) {
+                l.Grupo = sorteio(10) == 0 ? std::nullopt : std::optional<qint64>(sorteio(4));
+                l.Grupo ? grupo.SetAsInteger(*l.Grupo) : grupo.Clear();
+            }
+            if (todos || sorteio(2)) {
+                l.Tratamento = sorteio(10) == 0 ? std::nullopt : std::optional<qint64>(1 + sorteio(3));
+                l.Tratamento ? tratamento.SetAsInteger(*l.Tratamento) : tratamento.Clear();
+            }
+            if (todos || sorteio(2)) {
+                const double possiveis[] = {0.0, -0.0, 1.0, 1.5, 2.0};
+                l.Valor = sorteio(7) == 0 ? std::nullopt : std::optional<double>(possiveis[sorteio(5)]);
+                l.Valor ? valor.SetAsFloat(*l.Valor) : valor.Clear();
+            }
+        };
+        const auto irParaSorteada = [&] {
+            t->SetRecNo(1 + sorteio(t->RecordCount()));
+            marcadores[item.AsInteger()] = t->GetBookmark();
+            return item.AsInteger();
+        };
+
+        for (int passo = 0; passo < 4000; ++passo) {
+            const int operacao = sorteio(100);
+            QString feito;
+            std::optional<int> atualEsperado;  // 0: none; set where the contract names the row
+            if (operacao < 40) {
+                const bool inserir = operacao < 12 && t->RecordCount() > 0;
+                const int antes = inserir ? irParaSorteada() : 0;
+                TLinhaModelo nova{proximo++, {}, {}, {}};
+                inserir ? t->Insert() : t->Append();
+                item.SetAsInteger(nova.Item);
+                preencher(nova, true);
+                t->Post();
+                linhas.insert(inserir ? posicao(antes) : linhas.end(), nova);
+                feito = QStringLiteral("%1 %2 antes de %3").arg(inserir ? "insere" : "acrescenta").arg(nova.Item).arg(antes);
+                if (passa(nova))
+                    atualEsperado = nova.Item;
+            } else if (operacao < 65) {
+                if (t->RecordCount() == 0)
+                    continue;
+                const int id = irParaSorteada();
+                t->Edit();
+                preencher(*posicao(id), false);
+                t->Post();
+                feito = QStringLiteral("grava %1").arg(id);
+            } else if (operacao < 73) {
+                if (t->RecordCount() == 0)
+                    continue;
+                const int id = irParaSorteada();
+                t->Delete();
+                linhas.erase(posicao(id));
+                feito = QStringLiteral("exclui %1").arg(id);
+            } else if (operacao < 99) {
+                const int antes = t->RecordCount() > 0 ? item.AsInteger() : 0;
+                if (operacao < 93) {
+                    filtro = novoFiltro();
+                    t->SetFilter(filtro.Texto);
+                    feito = QStringLiteral("filtro '%1'").arg(filtro.Texto);
+                } else {
+                    filtrado = !filtrado;
+                    t->SetFiltered(filtrado);
+                    feito = filtrado ? QStringLiteral("liga") : QStringLiteral("desliga");
+                }
+                if (filtrado || operacao >= 93) {
+                    const QList<int> mostrados = esperados();
+                    atualEsperado = mostrados.contains(antes) ? antes : mostrados.value(0, 0);
+                    QVERIFY2(mostrados.contains(antes) || mostrados.isEmpty() || t->Bof(), qPrintable(feito));
+                }
+            } else {
+                t->EmptyTable();
+                linhas.clear();
+                feito = QStringLiteral("esvazia");
+            }
+
+            const QString onde = QStringLiteral("passo %1: %2").arg(passo).arg(feito);
+            const QList<int> mostrados = esperados();
+            QVERIFY2(Mostrados(*t) == mostrados, qPrintable(onde));
+            QVERIFY2(t->RecordCount() == mostrados.size(), qPrintable(onde));
+            if (atualEsperado) {
+                const int atual = t->RecordCount() > 0 ? item.AsInteger() : 0;
+                QVERIFY2(atual == *atualEsperado, qPrintable(onde));
+                QVERIFY2(t->RecNo() == mostrados.indexOf(atual) + 1, qPrintable(onde));
+            }
+            for (const auto& [id, marcador] : marcadores) {
+                const auto l = posicao(id);
+                QVERIFY2(t->BookmarkValid(marcador) == (l != linhas.end() && passa(*l)),
+                         qPrintable(onde + QStringLiteral(", marcador de %1").arg(id)));
+            }
+        }
+        QVERIFY(proximo > 1000);  // the walk did build a table of some size
     }
 };
 
