@@ -3,14 +3,23 @@
 #include "common/Excecoes.h"
 
 #include <QFile>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
 constexpr unsigned OpcoesLeitura = pugi::parse_default
                                    // A leaf holding only blanks keeps them.
-                                   | pugi::parse_ws_pcdata_single;
+                                   | pugi::parse_ws_pcdata_single
+                                   // A leaf's text is kept on the element
+                                   // itself, not in a node of its own: half
+                                   // the nodes. The node readers take it.
+                                   | pugi::parse_embed_pcdata;
 
 inline bool Branco(char c)
 {
@@ -68,27 +77,93 @@ constexpr char16_t Windows1252[32] = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-std::string Windows1252ParaUtf8(const char* dados, std::size_t tamanho)
+// A UTF-8 text in memory from the document's allocator, which the document
+// takes over when it is parsed in place.
+class TTextoUtf8 {
+public:
+    explicit TTextoUtf8(std::size_t tamanho)
+        : FDados(static_cast<char*>(pugi::get_memory_allocation_function()(tamanho ? tamanho : 1))),
+          FTamanho(tamanho)
+    {
+        if (!FDados)
+            throw std::bad_alloc();
+    }
+    ~TTextoUtf8()
+    {
+        if (FDados)
+            pugi::get_memory_deallocation_function()(FDados);
+    }
+    TTextoUtf8(const TTextoUtf8&) = delete;
+    TTextoUtf8& operator=(const TTextoUtf8&) = delete;
+
+    char* Dados() const { return FDados; }
+    // Parses the text into documento, which owns it from then on.
+    pugi::xml_parse_result Carregar(pugi::xml_document& documento)
+    {
+        char* dados = std::exchange(FDados, nullptr);
+        return documento.load_buffer_inplace_own(dados, FTamanho, OpcoesLeitura, pugi::encoding_utf8);
+    }
+
+private:
+    char* FDados;
+    std::size_t FTamanho;
+};
+
+// The character a byte stands for: ISO-8859-1, or Windows-1252 when
+// windows1252 is set.
+inline char16_t Caractere(unsigned char b, bool windows1252)
 {
-    std::string utf8;
-    utf8.reserve(tamanho + tamanho / 8);
-    for (std::size_t i = 0; i < tamanho; ++i) {
-        const unsigned char b = static_cast<unsigned char>(dados[i]);
-        if (b < 0x80) {
-            utf8 += char(b);
-            continue;
+    return (windows1252 && b >= 0x80 && b < 0xA0) ? Windows1252[b - 0x80] : char16_t(b);
+}
+
+inline std::size_t TamanhoUtf8(char16_t c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+}
+
+// The 8-bit text converted to UTF-8. Runs of ASCII, most of a document, are
+// copied eight bytes at a time.
+std::unique_ptr<TTextoUtf8> Utf8DeBytes(const char* dados, std::size_t tamanho, bool windows1252)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(dados);
+    std::size_t total = tamanho;
+    if (windows1252) {
+        for (std::size_t i = 0; i < tamanho; ++i) {
+            if (b[i] >= 0x80)
+                total += TamanhoUtf8(Caractere(b[i], true)) - 1;
         }
-        const char16_t c = (b < 0xA0) ? Windows1252[b - 0x80] : char16_t(b);
-        if (c < 0x800) {
-            utf8 += char(0xC0 | (c >> 6));
-            utf8 += char(0x80 | (c & 0x3F));
+    } else {
+        for (std::size_t i = 0; i < tamanho; ++i)
+            total += b[i] >> 7;
+    }
+    auto texto = std::make_unique<TTextoUtf8>(total);
+    char* p = texto->Dados();
+    std::size_t i = 0;
+    while (i < tamanho) {
+        std::uint64_t oito;
+        while (i + 8 <= tamanho) {
+            std::memcpy(&oito, b + i, 8);
+            if (oito & 0x8080808080808080u)
+                break;
+            std::memcpy(p, &oito, 8);
+            p += 8;
+            i += 8;
+        }
+        if (i == tamanho)
+            break;
+        const char16_t c = Caractere(b[i++], windows1252);
+        if (c < 0x80) {
+            *p++ = char(c);
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
         } else {
-            utf8 += char(0xE0 | (c >> 12));
-            utf8 += char(0x80 | ((c >> 6) & 0x3F));
-            utf8 += char(0x80 | (c & 0x3F));
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
         }
     }
-    return utf8;
+    return texto;
 }
 
 bool Falhar(pugi::xml_document& documento, QString* erro, const QString& texto)
@@ -133,29 +208,44 @@ TCodificacaoXml CodificacaoXml(const char* dados, std::size_t tamanho, QString* 
     return TCodificacaoXml::NaoSuportada;
 }
 
-bool CarregarXml(pugi::xml_document& documento, const char* dados, std::size_t tamanho, QString* erro)
+namespace {
+
+// Parses the bytes into documento. liberar is called once the bytes are no
+// longer needed, before the tree is built when they are converted first.
+template <class F>
+bool Carregar(pugi::xml_document& documento, const char* dados, std::size_t tamanho, QString* erro,
+              F&& liberar)
 {
     documento.reset();
     QString nome;
+    const TCodificacaoXml codificacao = CodificacaoXml(dados, tamanho, &nome);
     pugi::xml_parse_result resultado;
-    switch (CodificacaoXml(dados, tamanho, &nome)) {
-    case TCodificacaoXml::Utf8:
-        resultado = documento.load_buffer(dados, tamanho, OpcoesLeitura, pugi::encoding_utf8);
-        break;
-    case TCodificacaoXml::Latin1:
-        resultado = documento.load_buffer(dados, tamanho, OpcoesLeitura, pugi::encoding_latin1);
-        break;
-    case TCodificacaoXml::Windows1252: {
-        const std::string utf8 = Windows1252ParaUtf8(dados, tamanho);
-        resultado = documento.load_buffer(utf8.data(), utf8.size(), OpcoesLeitura, pugi::encoding_utf8);
-        break;
+    if (codificacao == TCodificacaoXml::NaoSuportada) {
+        liberar();
+        return Falhar(documento, erro, QStringLiteral("Codificação \"%1\" do XML não suportada.").arg(nome));
     }
-    case TCodificacaoXml::PelaMarca:
+    if (codificacao == TCodificacaoXml::PelaMarca || tamanho == 0) {
         resultado = documento.load_buffer(dados, tamanho, OpcoesLeitura, pugi::encoding_auto);
-        break;
-    case TCodificacaoXml::NaoSuportada:
-        return Falhar(documento, erro,
-                      QStringLiteral("Codificação \"%1\" do XML não suportada.").arg(nome));
+        liberar();
+    } else {
+        // The tree is built on a UTF-8 copy that the document keeps; the
+        // original can go before the nodes are made.
+        std::unique_ptr<TTextoUtf8> texto;
+        try {
+            if (codificacao == TCodificacaoXml::Utf8) {
+                texto = std::make_unique<TTextoUtf8>(tamanho);
+                std::memcpy(texto->Dados(), dados, tamanho);
+            } else {
+                texto = Utf8DeBytes(dados, tamanho, codificacao == TCodificacaoXml::Windows1252);
+            }
+        } catch (const std::bad_alloc&) {
+            // Reported as the parser reports it.
+            resultado.status = pugi::status_out_of_memory;
+            resultado.offset = 0;
+        }
+        liberar();
+        if (texto)
+            resultado = texto->Carregar(documento);
     }
     if (!resultado) {
         return Falhar(documento, erro,
@@ -168,9 +258,23 @@ bool CarregarXml(pugi::xml_document& documento, const char* dados, std::size_t t
     return true;
 }
 
+} // namespace
+
+bool CarregarXml(pugi::xml_document& documento, const char* dados, std::size_t tamanho, QString* erro)
+{
+    return Carregar(documento, dados, tamanho, erro, [] {});
+}
+
 bool CarregarXml(pugi::xml_document& documento, const QByteArray& dados, QString* erro)
 {
     return CarregarXml(documento, dados.constData(), std::size_t(dados.size()), erro);
+}
+
+bool CarregarXml(pugi::xml_document& documento, QByteArray&& dados, QString* erro)
+{
+    QByteArray proprios = std::move(dados);
+    return Carregar(documento, proprios.constData(), std::size_t(proprios.size()), erro,
+                    [&proprios] { proprios = QByteArray(); });
 }
 
 bool CarregarXmlArquivo(pugi::xml_document& documento, const QString& caminho, QString* erro)
@@ -181,14 +285,14 @@ bool CarregarXmlArquivo(pugi::xml_document& documento, const QString& caminho, Q
                       QStringLiteral("Não foi possível ler o arquivo %1: %2")
                           .arg(caminho, arquivo.errorString()));
     }
-    const QByteArray dados = arquivo.readAll();
+    QByteArray dados = arquivo.readAll();
     if (arquivo.error() != QFileDevice::NoError) {
         return Falhar(documento, erro,
                       QStringLiteral("Não foi possível ler o arquivo %1: %2")
                           .arg(caminho, arquivo.errorString()));
     }
     arquivo.close();
-    return CarregarXml(documento, dados, erro);
+    return CarregarXml(documento, std::move(dados), erro);
 }
 
 void ElementoAusente(const char* nome)

@@ -45,6 +45,9 @@ TCodificacaoXml CodificacaoXml(const char* dados, std::size_t tamanho, QString* 
 bool CarregarXml(pugi::xml_document& documento, const char* dados, std::size_t tamanho,
                  QString* erro = nullptr);
 bool CarregarXml(pugi::xml_document& documento, const QByteArray& dados, QString* erro = nullptr);
+// The same, releasing the bytes (when not shared) as soon as the document
+// holds its own copy, before the tree is built: less memory at the peak.
+bool CarregarXml(pugi::xml_document& documento, QByteArray&& dados, QString* erro = nullptr);
 // The same from a file; a file that cannot be read is a failure too.
 bool CarregarXmlArquivo(pugi::xml_document& documento, const QString& caminho, QString* erro = nullptr);
 

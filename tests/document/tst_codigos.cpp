@@ -1,10 +1,12 @@
 #include "common/Conversoes.h"
 #include "common/Excecoes.h"
+#include "document/LeituraXml.h"
 #include "document/uKVExpImpCotacaoConst.h"
 #include "support/TesteComum.h"
 
 #include <pugixml.hpp>
 
+#include <bit>
 #include <functional>
 
 namespace {
@@ -35,6 +37,18 @@ QString ErroDe(const std::function<void()>& fn)
     }
     return QString();
 }
+
+// Puts the regional settings back as they were when it was made.
+class TRestaurarRegional {
+public:
+    TRestaurarRegional() : FOriginal(ConfiguracaoRegional()) {}
+    ~TRestaurarRegional() { DefinirConfiguracaoRegional(FOriginal); }
+    TRestaurarRegional(const TRestaurarRegional&) = delete;
+    TRestaurarRegional& operator=(const TRestaurarRegional&) = delete;
+
+private:
+    TConfiguracaoRegional FOriginal;
+};
 
 } // namespace
 
@@ -166,6 +180,51 @@ private Q_SLOTS:
         QCOMPARE(LerTextoNo(f.No()), QString(profundidade, u'x') + u'y');
     }
 
+    // The program's loader keeps an element's leading text on the element
+    // itself ("proprio") instead of in a text node; the readers see the same
+    // text as with separate text nodes.
+    void lerTextoNoTextoNoElemento_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("proprio");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("só texto") << "<r><v>abc</v></r>" << "abc" << "abc";
+        QTest::newRow("só brancos") << "<r><v>  </v></r>" << "  " << "  ";
+        QTest::newRow("vazio") << "<r><v></v></r>" << "" << "";
+        QTest::newRow("só CDATA") << "<r><v><![CDATA[a<b]]></v></r>" << "" << "a<b";
+        QTest::newRow("texto e CDATA") << "<r><v>0,<![CDATA[25]]></v></r>" << "0," << "0,25";
+        QTest::newRow("CDATA e texto") << "<r><v><![CDATA[0,]]>25</v></r>" << "" << "0,25";
+        QTest::newRow("texto, filhos e texto")
+            << "<r><v>12<b>3<c>4</c></b><![CDATA[5]]>6</v></r>" << "12" << "123456";
+        QTest::newRow("filho antes do texto") << "<r><v><b>1</b>2</v></r>" << "" << "12";
+        QTest::newRow("brancos antes de filho") << "<r><v> <b>x</b></v></r>" << "" << "x";
+        QTest::newRow("filho vazio no meio") << "<r><v>a<b/>c</v></r>" << "a" << "ac";
+        QTest::newRow("texto partido por comentário") << "<r><v>a<!--x-->b</v></r>" << "a" << "ab";
+        QTest::newRow("comentário antes do texto") << "<r><v><!--x-->a<b>b</b>c</v></r>" << "a" << "abc";
+        QTest::newRow("referências") << "<r><v>S&#227;o<b> &amp; </b>Jos&#xE9;</v></r>" << "São" << "São & José";
+    }
+    void lerTextoNoTextoNoElemento()
+    {
+        QFETCH(QString, xml);
+        QFETCH(QString, proprio);
+        QFETCH(QString, esperado);
+        pugi::xml_document documento;
+        QString erro;
+        QVERIFY2(CarregarXml(documento, xml.toUtf8(), &erro), qPrintable(erro));
+        const pugi::xml_node v = documento.document_element().child("v");
+        QCOMPARE(QString::fromUtf8(v.value()), proprio);
+        QCOMPARE(LerTextoNo(v), esperado);
+        QCOMPARE(LerTextoNo(v).isNull(), esperado.isEmpty());
+        // The same text as with a text node for every run (the loader's
+        // other options kept).
+        const QByteArray utf8 = xml.toUtf8();
+        pugi::xml_document separado;
+        QVERIFY(separado.load_buffer(utf8.constData(), size_t(utf8.size()),
+                                     pugi::parse_default | pugi::parse_ws_pcdata_single));
+        QVERIFY(!*separado.document_element().child("v").value());
+        QCOMPARE(LerTextoNo(separado.document_element().child("v")), esperado);
+    }
+
     // Each typed reader: absent gives the default, present converts its text
     // (an empty element fails), and errors carry the offending text.
     void lerInteiroNo_data()
@@ -218,6 +277,51 @@ private Q_SLOTS:
             QCOMPARE(LerFloatNo(f.No()), esperado);
         else
             QCOMPARE(ErroDe([&] { LerFloatNo(f.No()); }), erro);
+    }
+
+    // The numeric readers give exactly what the conversions give for the
+    // element's text (value, sign of zero, or error message), whether the
+    // text is on the element or in a CDATA child, under either decimal
+    // separator.
+    void leitoresNumericosComoConversoes_data()
+    {
+        QTest::addColumn<QString>("texto");
+        for (const char* t : {"0", "-0", "42", "-42", "007", "123456789", "-123456789", "1234567890",
+                              "2147483647", "-2147483648", "2147483648", "+5", " 5", "5 ", "--5", "1,5",
+                              "-0,5", "0,25", "1,", ",5", "1.5", "1,5E3", "1e5", "123456789012345",
+                              "1234567890123456", "123456789012345,123456789012345",
+                              "1,1234567890123456", "12,34567", "9007199254740993", "", "-", "abc"})
+            QTest::addRow("'%s'", t) << QString::fromLatin1(t);
+        QTest::newRow("dígito árabe") << QStringLiteral("\u0663");
+    }
+    void leitoresNumericosComoConversoes()
+    {
+        QFETCH(QString, texto);
+        const TConfiguracaoRegional original = ConfiguracaoRegional();
+        const TRestaurarRegional restaurar;
+        TConfiguracaoRegional ponto = original;
+        ponto.SeparadorDecimal = u'.';
+        ponto.SeparadorMilhar = u',';
+        const auto bits = [](double v) { return std::bit_cast<quint64>(v); };
+        for (const TConfiguracaoRegional& regional : {original, ponto}) {
+            DefinirConfiguracaoRegional(regional);
+            for (const QString& forma : {QStringLiteral("<r><v>%1</v></r>"),
+                                         QStringLiteral("<r><v><![CDATA[%1]]></v></r>")}) {
+                pugi::xml_document documento;
+                QVERIFY(CarregarXml(documento, forma.arg(texto).toUtf8()));
+                const pugi::xml_node v = documento.document_element().child("v");
+
+                const QString erroInteiro = ErroDe([&] { TextoParaInteiro(texto); });
+                QCOMPARE(ErroDe([&] { LerInteiroNo(v); }), erroInteiro);
+                if (erroInteiro.isEmpty())
+                    QCOMPARE(LerInteiroNo(v), TextoParaInteiro(texto));
+
+                const QString erroDecimal = ErroDe([&] { TextoParaDecimal(texto); });
+                QCOMPARE(ErroDe([&] { LerFloatNo(v); }), erroDecimal);
+                if (erroDecimal.isEmpty())
+                    QCOMPARE(bits(LerFloatNo(v)), bits(TextoParaDecimal(texto)));
+            }
+        }
     }
 
     void lerBooleanoNo_data()

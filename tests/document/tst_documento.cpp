@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 namespace {
 
@@ -743,6 +744,7 @@ private Q_SLOTS:
             << "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + corpo + "x" + fim << false << "";
         QTest::newRow("declaração ilegível")
             << "<?xml version=\"1.0\" encoding=ISO-8859-1?>" + corpo + "x" + fim << false << "";
+        QTest::newRow("vazio") << QByteArray() << false << "";
         QTest::newRow("mal formado")
             << QByteArray("<?xml version=\"1.0\"?><dados><cotacao><tipocotacao>2</tipocotacao>") << false << "";
     }
@@ -757,6 +759,18 @@ private Q_SLOTS:
         documento.append_child("antigo");
         QString erro;
         QCOMPARE(CarregarXml(documento, bytes, &erro), carrega);
+
+        // Bytes handed over (released before the tree is built) load alike.
+        const auto emTexto = [](const pugi::xml_document& d) {
+            std::ostringstream saida;
+            d.save(saida, "", pugi::format_raw | pugi::format_no_declaration);
+            return saida.str();
+        };
+        pugi::xml_document entregue;
+        QString erroEntregue;
+        QCOMPARE(CarregarXml(entregue, QByteArray(bytes.constData(), bytes.size()), &erroEntregue), carrega);
+        QCOMPARE(erroEntregue, erro);
+        QCOMPARE(emTexto(entregue), emTexto(documento));
         if (!carrega) {
             // A refused text leaves no tree behind, not even a partial one.
             QVERIFY(!documento.first_child());
