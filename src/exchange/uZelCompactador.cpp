@@ -365,8 +365,12 @@ QByteArray DescompactarBytes(const TVersao& esperada, const QByteArray& vqz,
     entrada.open(QIODevice::ReadOnly);
     const TCabecalhoVqz cabecalho = LerCabecalhoVqz(entrada, esperada, nomeParaMensagens);
     QByteArray xml;
+    // Quotation XML compresses about ten to one: reserving for that avoids
+    // growing the buffer by copies that would all stay resident at once.
+    xml.reserve(qsizetype(qMin<qint64>(limite, qint64(vqz.size()) * 16)));
     QBuffer saida(&xml);
     saida.open(QIODevice::WriteOnly);
     ExpandirCorpoVqz(entrada, saida, cabecalho, nomeParaMensagens, nomeParaMensagens, limite);
+    xml.squeeze();
     return xml;
 }
