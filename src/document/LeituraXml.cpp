@@ -133,7 +133,14 @@ std::unique_ptr<TTextoUtf8> Utf8DeBytes(const char* dados, std::size_t tamanho, 
                 total += TamanhoUtf8(Caractere(b[i], true)) - 1;
         }
     } else {
-        for (std::size_t i = 0; i < tamanho; ++i)
+        // One extra byte per byte with the high bit set, counted a word at a time.
+        std::size_t i = 0;
+        for (; i + 8 <= tamanho; i += 8) {
+            std::uint64_t oito;
+            std::memcpy(&oito, b + i, 8);
+            total += std::size_t(__builtin_popcountll(oito & 0x8080808080808080u));
+        }
+        for (; i < tamanho; ++i)
             total += b[i] >> 7;
     }
     auto texto = std::make_unique<TTextoUtf8>(total);
