@@ -8,6 +8,8 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev libgl-dev
   zlib1g-dev libpugixml-dev
   xvfb xauth fonts-dejavu-core
+  fonts-liberation poppler-utils
+  qt6-translations-l10n
 )
 if [[ "${TARVENA_FUZZ:-}" == 1 ]]; then
   PACKAGES+=(clang libclang-rt-dev)

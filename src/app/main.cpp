@@ -9,13 +9,17 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(TituloAplicacao);
+    CarregarTraducoesQt();
 
     TApresentadorTelaMensagem apresentador;
     DefinirApresentadorMensagens(&apresentador);
 
-    TfmCotacao janela;
-    janela.show();
-    const int resultado = app.exec();
+    int resultado = 0;
+    {
+        TfmCotacao janela;
+        janela.show();
+        resultado = app.exec();
+    }
     DefinirApresentadorMensagens(nullptr);
     return resultado;
 }

@@ -1,10 +1,161 @@
 #pragma once
-// The main window.
+// The main window fmCotacao: the quotation's header with the four proposal
+// fields and the observation box, the quota, lot and item grids, and the
+// "&Arquivo" menu. The proposal editor (app/uEditorCotacao.h) holds the
+// tables, the rules and the commands' flows; the window binds its controls to
+// the tables, mirrors the editor's window state (caption, panels, header
+// height, enabled commands, focus requests, observation emptied) and forwards
+// the commands. Every control carries its design name as object name
+// ("pnCabecalho", "edFornecedor", "dbgItens", "mnSalvar", ...).
+//
+// Errors that escape a command (a failing save) are shown as the program's
+// default error report: an error message titled "Tarvena" with the error's
+// text. A silent cancellation (EAbort) shows nothing.
+
+#include "app/uEstadoJanela.h"
 
 #include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class TDBValor;
+class TEditorCotacao;
+class TMemoryTable;
+class TZelDBEdit;
+class TwwDBComboDlgData;
+class TzelDBGrid;
 
 class TfmCotacao : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfmCotacao(QWidget* parent = nullptr);
+    // The start-up steps that reach outside the window. Tests replace them.
+    struct TInicio {
+        // Fills mmForneced with the supplier's particulars.
+        std::function<void(TMemoryTable& mmForneced)> CarregarFornecedor;
+        // The silent update check; run once the window has been shown.
+        std::function<void(TfmCotacao& janela)> VerificarAtualizacao;
+    };
+    // The supplier file and the update server of the program.
+    static TInicio InicioPadrao();
+
+    // Window size and its minimum, frame included once the window manager
+    // has framed the window (until then, and without a frame, the inside).
+    static constexpr int Largura = 1024;
+    static constexpr int Altura = 768;
+    static constexpr int LarguraObservacao = 500;
+    static constexpr int AlturaCotas = 80;
+    static constexpr int AlturaGrupoItens = 200;
+
+    explicit TfmCotacao(QWidget* pai = nullptr);
+    explicit TfmCotacao(const TInicio& inicio, QWidget* pai = nullptr);
+    ~TfmCotacao() override;
+
+    TEditorCotacao& Editor() { return *FEditor; }
+
+    // Controls.
+    QWidget* Painel(TEstadoJanela::TPainel painel) const;
+    QWidget* pnCabecalho() const { return FCabecalho; }
+    QAction* Comando(TEstadoJanela::TComando comando) const { return FComandos[size_t(comando)]; }
+    // "Salvar proposta em PDF...", right after "&Imprimir..." and enabled
+    // with it: the proposal as a PDF file, for machines without a printer.
+    QAction* mnSalvarPdf() const { return FSalvarPdf; }
+    QMenu* mnArquivo() const { return FMenuArquivo; }
+    TZelDBEdit* edFornecedor() const { return FFornecedor; }
+    TwwDBComboDlgData* cbDataProposta() const { return FDataProposta; }
+    TDBValor* edValidadeProposta() const { return FValidade; }
+    TDBValor* edValorTotal() const { return FValorTotal; }
+    QPlainTextEdit* mmObservacao() const { return FObservacao; }
+    TzelDBGrid* dbgCotas() const { return FGradeCotas; }
+    TzelDBGrid* dbgGrupos() const { return FGradeGrupos; }
+    TzelDBGrid* dbgItens() const { return FGradeItens; }
+    QFileDialog* DialogOpenCotacao() const { return FDialogoAbrir; }
+    QFileDialog* DialogSaveCotacao() const { return FDialogoSalvar; }
+
+    // The free observation, printed on the proposal and never saved.
+    QString Observacao() const;
+
+    // The file chosen in the open dialog; empty when cancelled. By default it
+    // shows DialogOpenCotacao; tests answer instead.
+    std::function<QString()> EscolherArquivo;
+    // The print command once the window has stored what its controls hold:
+    // the save with validation and without message, then the proposal's
+    // printer check and preview (printing/ui/ImprimirCotacao.h). Tests
+    // replace it.
+    std::function<void(TfmCotacao& janela)> ImprimirProposta;
+
+    // --- Commands ---
+    void mnAbrirClick();
+    // The open command after the dialog (an empty path does nothing).
+    void AbrirCotacao(const QString& caminho);
+    void mnSalvarClick();
+    void mnDetalhesLicClick();
+    void mnDetalhesPesquisaClick();
+    void mnFornecedorClick();
+    void mnImprimirClick();
+    void mnSalvarPdfClick();
+    void mnVerificarAtualizacaoClick();
+    void mnSairClick();
+
+    // Stores what the controls hold and the tables have not received yet
+    // (an open grid cell, an edit being typed into); false when a control
+    // refused its text (its message already shown).
+    bool GravarControles();
+
+    // Runs a command: EAbort ends it silently, any other error is shown as
+    // the default error report.
+    static void Executar(const std::function<void()>& comando);
+    static void RelatarErro(const QString& mensagem);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void CriarMenu();
+    void CriarCabecalho(QWidget* pai);
+    TzelDBGrid* CriarGrade(QWidget* pai, TEstadoJanela::TPainel painel, const char* nome, const QString& titulo,
+                           const char* nomeGrade, TMemoryTable& tabela);
+    void CriarDialogos();
+    void Vincular();
+    void EspelharEstado();
+    void AplicarPainel(TEstadoJanela::TPainel painel, bool visivel);
+    void AplicarCabecalho(int altura, int alturaMinima);
+    void AtenderFoco(TEstadoJanela::TControle controle);
+    void AgendarVerificacao();
+    void AjustarAoQuadro();
+
+    std::unique_ptr<TEditorCotacao> FEditor;
+    TInicio FInicio;
+
+    QWidget* FCabecalho = nullptr;
+    std::array<QWidget*, 6> FPaineis{};
+    std::array<QAction*, 8> FComandos{};
+    QAction* FSalvarPdf = nullptr;
+    QMenu* FMenuArquivo = nullptr;
+    TZelDBEdit* FFornecedor = nullptr;
+    TwwDBComboDlgData* FDataProposta = nullptr;
+    TDBValor* FValidade = nullptr;
+    TDBValor* FValorTotal = nullptr;
+    QPlainTextEdit* FObservacao = nullptr;
+    TzelDBGrid* FGradeCotas = nullptr;
+    TzelDBGrid* FGradeGrupos = nullptr;
+    TzelDBGrid* FGradeItens = nullptr;
+    QFileDialog* FDialogoAbrir = nullptr;
+    QFileDialog* FDialogoSalvar = nullptr;
+
+    bool FVerificacaoPedida = false;  // the start-up check waits for the first show
+    bool FMostrada = false;
+    QSize FQuadro;  // what the window manager's frame adds to the window
 };
+
+// Loads Qt's own Brazilian Portuguese texts (file dialog buttons, context
+// menus) shipped with Qt; nothing when they are not installed.
+void CarregarTraducoesQt();

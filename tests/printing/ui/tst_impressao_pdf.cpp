@@ -1,0 +1,419 @@
+// The print command, the printer check, the preview and the proposal saved
+// as a PDF, with the real fonts, on the offscreen platform. The print set-up,
+// the preview, the save dialog and the printer list are replaced by the
+// test through DialogosImpressao().
+
+#include "../PropostasTeste.h"
+#include "common/Excecoes.h"
+#include "printing/ImpressaoProposta.h"
+#include "printing/ui/ImprimirCotacao.h"
+#include "printing/ui/PinturaRelatorio.h"
+#include "printing/ui/ufmVisualizacaoProposta.h"
+#include "support/TesteJanela.h"
+
+#include <QFontInfo>
+#include <QPageLayout>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace impressao_teste;
+
+namespace {
+
+using TConstrutor = void (*)(TEditorCotacao&, const QString&);
+
+const QString MensagemSemImpressora = QStringLiteral(
+    "Não será possível gerar este relatório, pois não existem impressoras instaladas. Instale a impressora e "
+    "tente novamente.");
+const QString MensagemProblema = QStringLiteral(
+    "Problemas com a impressão:\r\rExistem problemas com a impressora escolhida\rou a(s) página(s) escolhida(s) "
+    "não existe(m).");
+
+void Muitos(TEditorCotacao& editor, const QString& pasta)
+{
+    PropostaMuitosItens(editor, pasta, 60);
+}
+
+int PaginasDoPdf(const QString& caminho)
+{
+    const QByteArray bytes = LerBytes(caminho);
+    if (!bytes.startsWith("%PDF-"))
+        return -1;
+    static const QRegularExpression pagina(QStringLiteral("/Type\\s*/Page(?!s)"));
+    return int(QString::fromLatin1(bytes).count(pagina));
+}
+
+QMarginsF Margens(const QPrinter& impressora)
+{
+    return impressora.pageLayout().margins(QPageLayout::Millimeter);
+}
+
+// Fails the running test when called.
+template <class R, class... A>
+std::function<R(A...)> Proibido(const char* oque)
+{
+    return [oque](A...) -> R {
+        QTest::qFail(oque, __FILE__, __LINE__);
+        return R();
+    };
+}
+
+} // namespace
+
+class TstImpressaoPdf : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        FOriginais = DialogosImpressao();
+        TDialogosImpressao& d = DialogosImpressao();
+        d.Impressoras = Proibido<QStringList>("lista de impressoras");
+        d.ConfigurarImpressao = Proibido<bool, QPrinter&, QWidget*>("configuração da impressão");
+        d.Visualizar = Proibido<void, QPrinter&, const TRelatorioMontado&, QWidget*>("visualização");
+        d.EscolherArquivoPdf = Proibido<QString, const QString&, QWidget*>("escolha do PDF");
+    }
+    void cleanup() { DialogosImpressao() = FOriginais; }
+
+    // Arial is painted with Liberation Sans, and a line measures the sum of
+    // its characters as the font shapes the whole line.
+    void fontes()
+    {
+        for (const bool negrito : {false, true}) {
+            const QFontInfo info(FonteQt(Arial(10, negrito)));
+            QCOMPARE(info.family(), QStringLiteral("Liberation Sans"));
+            QCOMPARE(info.bold(), negrito);
+            QFont grande = FonteQt(Arial(10, negrito));
+            grande.setPixelSize(1000);
+            const QFontMetricsF metricas(grande);
+            const TMedidorFonteQt medidor;
+            for (const QString& texto : {QStringLiteral("Valor total proposto (R$):"),
+                                         QStringLiteral("Descrição do item"), QStringLiteral("AVAWAy fi fl Tô 1.234,56")}) {
+                const double esperado = metricas.horizontalAdvance(texto) / 100 * 25.4 / 72;
+                QVERIFY2(qAbs(medidor.Largura(texto, Arial(10, negrito)) - esperado) < 0.01, qPrintable(texto));
+            }
+        }
+    }
+
+    // The PDF command writes the report of each kind of proposal, page for
+    // page as laid out, after saving the answer; the dialog starts at the
+    // answer file's name with ".pdf". Every line fits its box and the page.
+    void pdfDasPropostas_data()
+    {
+        QTest::addColumn<void*>("construtor");
+        QTest::addColumn<int>("paginas");
+        QTest::newRow("licitação por item") << reinterpret_cast<void*>(&PropostaPorItem) << 1;
+        QTest::newRow("licitação por lote") << reinterpret_cast<void*>(&PropostaPorLote) << 2;
+        QTest::newRow("licitação global com cotas") << reinterpret_cast<void*>(&PropostaGlobalComCotas) << 1;
+        QTest::newRow("pesquisa de preços") << reinterpret_cast<void*>(&PropostaPesquisa) << 1;
+        QTest::newRow("60 itens") << reinterpret_cast<void*>(&Muitos) << 4;
+    }
+    void pdfDasPropostas()
+    {
+        QFETCH(void*, construtor);
+        QFETCH(int, paginas);
+        QTemporaryDir pasta;
+        TEditorCotacao editor;
+        reinterpret_cast<TConstrutor>(construtor)(editor, pasta.path());
+        const QString pdf = pasta.path() + QStringLiteral("/proposta.pdf");
+        QString sugestao;
+        DialogosImpressao().EscolherArquivoPdf = [&](const QString& s, QWidget*) {
+            sugestao = s;
+            return pdf;
+        };
+        QVERIFY(SalvarPropostaPdf(editor, Observacao, nullptr));
+
+        const QString resposta = editor.ExpImpCotacao()->NomeArquivo;
+        QVERIFY2(resposta.startsWith(QStringLiteral("COT-")), qPrintable(resposta));
+        QCOMPARE(sugestao, pasta.path() + u'/' + resposta + QStringLiteral(".pdf"));
+        QVERIFY(Arquivos(pasta.path()).contains(resposta + QStringLiteral(".vqz")));
+        QCOMPARE(PaginasDoPdf(pdf), paginas);
+
+        const std::unique_ptr<TfmQRCotacao> relatorio = CriarProposta(editor, Observacao);
+        const TMedidorFonteQt medidor;
+        const TDocumentoRelatorio d =
+            MontarProposta(editor, *relatorio, medidor).Paginar(LarguraUtilProposta, AlturaUtilProposta);
+        QCOMPARE(int(d.Paginas.size()), paginas);
+        for (const TPaginaRelatorio& p : d.Paginas) {
+            for (const TTextoColocado& t : p.Textos) {
+                QVERIFY2(medidor.Largura(t.Texto, t.Fonte) <= t.Largura + 1e-6, qPrintable(t.Texto));
+                QVERIFY2(t.X >= 0 && t.X + t.Largura <= d.Largura + 1e-6, qPrintable(t.Texto));
+                QVERIFY2(t.Y >= 0 && t.Y + t.Altura <= d.Altura + 1e-6, qPrintable(t.Texto));
+            }
+        }
+    }
+
+    // What the public body's clerk reads in the PDF (pdftotext of Debian's
+    // poppler-utils).
+    void textoDoPdf()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QTemporaryDir pasta;
+        TEditorCotacao editor;
+        PropostaPorItem(editor, pasta.path());
+        const QString pdf = pasta.path() + QStringLiteral("/proposta.pdf");
+        DialogosImpressao().EscolherArquivoPdf = [&](const QString&, QWidget*) { return pdf; };
+        QVERIFY(SalvarPropostaPdf(editor, Observacao, nullptr));
+        QProcess processo;
+        processo.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(processo.waitForFinished());
+        const QString texto = QString::fromUtf8(processo.readAllStandardOutput());
+        for (const char* esperado :
+             {"Pregão nº 12/2019", "PROPOSTA COMERCIAL", "Razão social: Papelaria Exemplo Ltda", "CEP: 80.010-000",
+              "A presente proposta tem como objeto:", "do Pregão nº 12/2019, em especial seu anexo I - Termo de",
+              "Caneta esferográfica azul, ponta média 1,0 mm, corpo transparente", "239,90000", "9.596,00",
+              "Marca: Chamex", "Observação: Embalagem com 50 unidades", "Valor total proposto (R$):", "11.505,50",
+              "(onze mil, quinhentos e cinco Reais e cinquenta Centavos)", "Validade da proposta: 30 dias",
+              "Observações:", "Entrega em 10 dias.", "Frete incluso.",
+              "Assinatura do responsável legal e carimbo da empresa", "Curitiba, 5 de Março de 2024."})
+            QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
+        QVERIFY(!texto.contains(QStringLiteral("Clipe para papel")));  // priced 0
+        QVERIFY(!texto.contains(QStringLiteral("Fita adesiva")));
+    }
+
+    // Without a printer the print command says so, after saving, and opens
+    // no dialog; a printer list that cannot be read counts as none.
+    void semImpressora()
+    {
+        QTemporaryDir pasta;
+        TEditorCotacao editor;
+        PropostaPorItem(editor, pasta.path());
+        DialogosImpressao().Impressoras = [] { return QStringList(); };
+        TApresentadorRoteirizado mensagens;
+        mensagens.Responder(mrOk);
+        ImprimirCotacao(editor, Observacao, nullptr);
+        QCOMPARE(mensagens.Mensagens().size(), 1);
+        const TMensagem& m = mensagens.Mensagens().first();
+        QCOMPARE(m.Tipo, tmErro);
+        QCOMPARE(m.Titulo, QStringLiteral("Atenção, Contate Suporte Técnico"));
+        QCOMPARE(m.Texto, MensagemSemImpressora);
+        QCOMPARE(m.Botoes, bmContinuar);
+        QVERIFY(Arquivos(pasta.path()).contains(editor.ExpImpCotacao()->NomeArquivo + QStringLiteral(".vqz")));
+
+        DialogosImpressao().Impressoras = []() -> QStringList { throw EErro(QStringLiteral("sem acesso")); };
+        QVERIFY(!ExistemImpressoras());
+        DialogosImpressao().Impressoras = [] { return QStringList{QStringLiteral("HP")}; };
+        QVERIFY(ExistemImpressoras());
+    }
+
+    // With a printer: the set-up with 1 copy and 10 mm side margins, then
+    // the preview on A4 with the proposal's margins, the editor's tables
+    // already given back; a cancelled set-up ends the command silently.
+    void comImpressora()
+    {
+        QTemporaryDir pasta;
+        TEditorCotacao editor;
+        PropostaGlobalComCotas(editor, pasta.path());
+        const int cota = editor.mmCotas().RecNo();
+        DialogosImpressao().Impressoras = [] { return QStringList{QStringLiteral("Impressora de teste")}; };
+        int configuracoes = 0;
+        int copias = 0;
+        QMarginsF margensConfiguracao;
+        DialogosImpressao().ConfigurarImpressao = [&](QPrinter& impressora, QWidget*) {
+            ++configuracoes;
+            copias = impressora.copyCount();
+            margensConfiguracao = Margens(impressora);
+            return true;
+        };
+        int paginas = 0;
+        DialogosImpressao().Visualizar = [&](QPrinter& impressora, const TRelatorioMontado& relatorio, QWidget*) {
+            QCOMPARE(Margens(impressora), QMarginsF(5, 10, 5, 10));
+            QCOMPARE(impressora.pageLayout().pageSize().id(), QPageSize::A4);
+            QCOMPARE(impressora.pageLayout().orientation(), QPageLayout::Portrait);
+            QVERIFY(!editor.mmItens().ControlsDisabled());
+            paginas = int(PaginarPara(relatorio, impressora).Paginas.size());
+        };
+        ImprimirCotacao(editor, Observacao, nullptr);
+        QCOMPARE(configuracoes, 1);
+        QCOMPARE(copias, 1);
+        QCOMPARE(margensConfiguracao, QMarginsF(10, 10, 10, 10));
+        QCOMPARE(paginas, 1);
+        QCOMPARE(editor.mmCotas().RecNo(), cota);
+        QVERIFY(editor.mmItens().Filtered());
+
+        DialogosImpressao().ConfigurarImpressao = [&](QPrinter&, QWidget*) {
+            ++configuracoes;
+            return false;
+        };
+        DialogosImpressao().Visualizar = Proibido<void, QPrinter&, const TRelatorioMontado&, QWidget*>("visualização");
+        ImprimirCotacao(editor, Observacao, nullptr);
+        QCOMPARE(configuracoes, 2);
+    }
+
+    // The printer check's margins follow the paper and orientation chosen.
+    void margensDoPapel_data()
+    {
+        QTest::addColumn<int>("papel");
+        QTest::addColumn<bool>("paisagem");
+        QTest::addColumn<double>("esquerda");
+        QTest::addColumn<double>("direita");
+        QTest::newRow("A4 retrato") << int(QPageSize::A4) << false << 10.0 << 10.0;
+        QTest::newRow("A4 paisagem") << int(QPageSize::A4) << true << 20.0 << 20.0;
+        QTest::newRow("Carta retrato") << int(QPageSize::Letter) << false << 10.0 << 10.0;
+        QTest::newRow("Carta paisagem") << int(QPageSize::Letter) << true << 10.0 << 16.0;
+        QTest::newRow("Ofício paisagem") << int(QPageSize::Legal) << true << 10.0 << 10.0;
+    }
+    void margensDoPapel()
+    {
+        QFETCH(int, papel);
+        QFETCH(bool, paisagem);
+        QFETCH(double, esquerda);
+        QFETCH(double, direita);
+        DialogosImpressao().Impressoras = [] { return QStringList{QStringLiteral("HP")}; };
+        DialogosImpressao().ConfigurarImpressao = [&](QPrinter& impressora, QWidget*) {
+            impressora.setPageSize(QPageSize(QPageSize::PageSizeId(papel)));
+            impressora.setPageOrientation(paisagem ? QPageLayout::Landscape : QPageLayout::Portrait);
+            return true;
+        };
+        QPrinter impressora(QPrinter::HighResolution);
+        QVERIFY(VerificarImpressora(3, impressora));
+        QCOMPARE(impressora.copyCount(), 3);
+        QCOMPARE(Margens(impressora).left(), esquerda);
+        QCOMPARE(Margens(impressora).right(), direita);
+    }
+
+    // A page range past the last page gives the printing-problem message
+    // and no preview; a range that exists goes on.
+    void paginaInexistente()
+    {
+        QTemporaryDir pasta;
+        TEditorCotacao editor;
+        PropostaPesquisa(editor, pasta.path());
+        DialogosImpressao().Impressoras = [] { return QStringList{QStringLiteral("HP")}; };
+        int primeira = 2;
+        DialogosImpressao().ConfigurarImpressao = [&](QPrinter& impressora, QWidget*) {
+            impressora.setPrintRange(QPrinter::PageRange);
+            impressora.setFromTo(primeira, primeira);
+            return true;
+        };
+        TApresentadorRoteirizado mensagens;
+        mensagens.Responder(mrOk);
+        ImprimirCotacao(editor, Observacao, nullptr);
+        QCOMPARE(mensagens.Mensagens().size(), 1);
+        ConferirMensagem(mensagens.Mensagens().first(), tmErro, MensagemProblema);
+        QVERIFY(!editor.mmItens().ControlsDisabled());
+
+        primeira = 1;
+        bool visualizou = false;
+        DialogosImpressao().Visualizar = [&](QPrinter&, const TRelatorioMontado&, QWidget*) { visualizou = true; };
+        ImprimirCotacao(editor, Observacao, nullptr);
+        QVERIFY(visualizou);
+        QCOMPARE(mensagens.Mensagens().size(), 1);
+    }
+
+    // Both commands stop at a refused validation, before any printer or
+    // dialog; a kind of quotation that is neither prints nothing.
+    void validacaoEOutroTipo()
+    {
+        QTemporaryDir pasta;
+        TEditorCotacao editor;
+        PropostaPorItem(editor, pasta.path());
+        TMemoryTable& dados = editor.mmDados();
+        dados.Edit();
+        dados.FieldByName(QStringLiteral("FornecedorCPFCNPJ")).SetAsString(QStringLiteral("  "));
+        dados.Post();
+        TApresentadorRoteirizado mensagens;
+        mensagens.Responder(mrOk);
+        mensagens.Responder(mrOk);
+        QVERIFY(!SalvarPropostaPdf(editor, Observacao, nullptr));
+        ImprimirCotacao(editor, Observacao, nullptr);
+        QCOMPARE(mensagens.Mensagens().size(), 2);
+        for (const TMensagem& m : mensagens.Mensagens())
+            ConferirAviso(m, QStringLiteral("Informe o CPF/CNPJ do fornecedor."));
+
+        QTemporaryDir outraPasta;
+        TEditorCotacao outro;
+        Abrir(outro, outraPasta.path(),
+              XmlLicitacao(QStringLiteral("12/2019"), QStringLiteral("Pr"), QStringLiteral("Pi"), 1,
+                           XmlItens(ItensPorItem()), 2));
+        Proposta(outro);
+        ImprimirCotacao(outro, Observacao, nullptr);
+        QVERIFY(!SalvarPropostaPdf(outro, Observacao, nullptr));
+        QVERIFY(Arquivos(outraPasta.path()).contains(outro.ExpImpCotacao()->NomeArquivo + QStringLiteral(".vqz")));
+    }
+
+    // The save dialog cancelled writes nothing; an existing file is replaced
+    // only when the user confirms; a name without extension gets ".pdf"; a
+    // file that cannot be written is reported.
+    void arquivoPdf()
+    {
+        QTemporaryDir pasta;
+        TEditorCotacao editor;
+        PropostaPesquisa(editor, pasta.path());
+        QString escolhido;
+        DialogosImpressao().EscolherArquivoPdf = [&](const QString&, QWidget*) { return escolhido; };
+        QVERIFY(!SalvarPropostaPdf(editor, Observacao, nullptr));
+        for (const QString& arquivo : Arquivos(pasta.path()))
+            QVERIFY2(!arquivo.endsWith(QStringLiteral(".pdf")), qPrintable(arquivo));
+
+        escolhido = pasta.path() + QStringLiteral("/proposta");
+        QVERIFY(SalvarPropostaPdf(editor, Observacao, nullptr));
+        const QString pdf = escolhido + QStringLiteral(".pdf");
+        QCOMPARE(PaginasDoPdf(pdf), 1);
+
+        GravarBytes(pdf, "antigo");
+        TApresentadorRoteirizado mensagens;
+        mensagens.Responder(mrNao);
+        QVERIFY(!SalvarPropostaPdf(editor, Observacao, nullptr));
+        QCOMPARE(LerBytes(pdf), QByteArray("antigo"));
+        ConferirMensagem(mensagens.Mensagens().last(), tmPergunta,
+                         QStringLiteral("O arquivo %1 já existe.\rDeseja substituí-lo?").arg(QDir::toNativeSeparators(pdf)),
+                         bmSim | bmNao);
+        mensagens.Responder(mrSim);
+        QVERIFY(SalvarPropostaPdf(editor, Observacao, nullptr));
+        QCOMPARE(PaginasDoPdf(pdf), 1);
+
+        escolhido = pasta.path() + QStringLiteral("/não existe/proposta.pdf");
+        mensagens.Responder(mrOk);
+        QVERIFY(!SalvarPropostaPdf(editor, Observacao, nullptr));
+        ConferirMensagem(mensagens.Mensagens().last(), tmErro,
+                         QStringLiteral("Não foi possível salvar a proposta em PDF:\r")
+                             + QDir::toNativeSeparators(escolhido));
+        QCOMPARE(mensagens.RespostasPendentes(), 0);
+    }
+
+    // The preview window shows the pages of the chosen range, counts them in
+    // Portuguese and prints them to the set-up printer (here a PDF file).
+    void visualizacao()
+    {
+        QTemporaryDir pasta;
+        TEditorCotacao editor;
+        Muitos(editor, pasta.path());
+        const std::unique_ptr<TfmQRCotacao> relatorio = CriarProposta(editor, Observacao);
+        const TMedidorFonteQt medidor;
+        const TRelatorioMontado montado = MontarProposta(editor, *relatorio, medidor);
+
+        QPrinter impressora(QPrinter::HighResolution);
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        const QString saida = pasta.path() + QStringLiteral("/impresso.pdf");
+        impressora.setOutputFileName(saida);
+        impressora.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                             QMarginsF(5, 10, 5, 10), QPageLayout::Millimeter));
+        {
+            TfmVisualizacaoProposta janela(impressora, montado);
+            QCOMPARE(janela.Visualizacao()->pageCount(), 4);
+            QCOMPARE(janela.TextoPagina(), QStringLiteral("Página 1 de 4"));
+            janela.IrParaPagina(3);
+            QCOMPARE(janela.TextoPagina(), QStringLiteral("Página 3 de 4"));
+            janela.Imprimir();
+            QCOMPARE(janela.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(PaginasDoPdf(saida), 4);
+
+        impressora.setPrintRange(QPrinter::PageRange);
+        impressora.setFromTo(2, 3);
+        TfmVisualizacaoProposta faixa(impressora, montado);
+        QCOMPARE(faixa.Visualizacao()->pageCount(), 2);
+    }
+
+private:
+    TDialogosImpressao FOriginais;
+};
+
+TARVENA_TEST_MAIN_JANELA(TstImpressaoPdf)
+#include "tst_impressao_pdf.moc"
