@@ -371,6 +371,7 @@ QByteArray DescompactarBytes(const TVersao& esperada, const QByteArray& vqz,
     QBuffer saida(&xml);
     saida.open(QIODevice::WriteOnly);
     ExpandirCorpoVqz(entrada, saida, cabecalho, nomeParaMensagens, nomeParaMensagens, limite);
-    xml.squeeze();
+    // No squeeze: shrinking would copy the whole text while both copies are
+    // resident; the unused reserve was never touched and costs no memory.
     return xml;
 }
