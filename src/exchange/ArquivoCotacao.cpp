@@ -28,18 +28,6 @@ bool Abrir(F&& desempacotar)
     return true;
 }
 
-// Deletes a file when it goes out of scope.
-class TRemoverAoFim {
-public:
-    explicit TRemoverAoFim(QString caminho) : FCaminho(std::move(caminho)) {}
-    ~TRemoverAoFim() { QFile::remove(FCaminho); }
-    TRemoverAoFim(const TRemoverAoFim&) = delete;
-    TRemoverAoFim& operator=(const TRemoverAoFim&) = delete;
-
-private:
-    QString FCaminho;
-};
-
 } // namespace
 
 TVersao VersaoFormatoCotacao()
@@ -47,14 +35,20 @@ TVersao VersaoFormatoCotacao()
     return {2, 0, 0, 0};
 }
 
-bool AbrirArquivoCotacao(const QString& caminhoVqz, const QString& caminhoXml, TXmlCotacao& xml)
+bool AbrirArquivoCotacao(const QString& caminhoVqz, TXmlCotacao& xml)
 {
-    const TRemoverAoFim temporario(caminhoXml);
     return Abrir([&] {
-        if (!LerVqz(VersaoFormatoCotacao(), caminhoVqz, caminhoXml, LimitePadraoXml))
+        const QFileInfo info(caminhoVqz);
+        if (!info.exists() || info.isDir())
             return false;
-        // Read completely before the file goes; whether it loaded is judged later.
-        xml.Carregado = CarregarXmlArquivo(xml.Documento, caminhoXml, &xml.Erro);
+        QFile arquivo(caminhoVqz);
+        if (!arquivo.open(QIODevice::ReadOnly))
+            throw EErro(QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2")
+                            .arg(caminhoVqz, arquivo.errorString()));
+        QByteArray bytes = DescompactarBytes(VersaoFormatoCotacao(), arquivo.readAll(), caminhoVqz, LimitePadraoXml);
+        arquivo.close();
+        // Read completely here; whether it loaded is judged by the validation step.
+        xml.Carregado = CarregarXml(xml.Documento, std::move(bytes), &xml.Erro);
         return true;
     });
 }
@@ -83,21 +77,10 @@ void LerXmlCotacao(const QByteArray& bytes, TDadosCotacao& cotacao)
 
 bool LerArquivoCotacao(const QString& caminhoVqz, TDadosCotacao& cotacao)
 {
-    QByteArray xml;
-    const bool aberto = Abrir([&] {
-        const QFileInfo info(caminhoVqz);
-        if (!info.exists() || info.isDir())
-            return false;
-        QFile arquivo(caminhoVqz);
-        if (!arquivo.open(QIODevice::ReadOnly))
-            throw EErro(QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2")
-                            .arg(caminhoVqz, arquivo.errorString()));
-        xml = DescompactarBytes(VersaoFormatoCotacao(), arquivo.readAll(), caminhoVqz, LimitePadraoXml);
-        return true;
-    });
-    if (!aberto)
+    TXmlCotacao xml;
+    if (!AbrirArquivoCotacao(caminhoVqz, xml))
         return false;
-    LerXmlCotacao(xml, cotacao);
+    LerDocumentoCotacao(xml, cotacao);
     return true;
 }
 

@@ -23,11 +23,11 @@ struct TXmlCotacao {
 };
 
 // The open step of an import: "Abrindo arquivo...", the .vqz at caminhoVqz
-// unpacked into the temporary file caminhoXml and loaded into xml, then
-// "Arquivo aberto com sucesso.". The temporary file is deleted however the
-// step ends. False, after the error line "Não foi possível carregar o arquivo
-// VQZ.", when there is no such .vqz; a refused container throws EErro.
-bool AbrirArquivoCotacao(const QString& caminhoVqz, const QString& caminhoXml, TXmlCotacao& xml);
+// unpacked in memory and loaded into xml, then "Arquivo aberto com
+// sucesso.". Nothing is written to disk. False, after the error line "Não
+// foi possível carregar o arquivo VQZ.", when there is no such .vqz; a
+// refused container throws EErro.
+bool AbrirArquivoCotacao(const QString& caminhoVqz, TXmlCotacao& xml);
 
 // The validation step: "Validando arquivo...", the check of the "dados" root
 // ("Arquivo inválido." and EErro without it), "Arquivo validado com

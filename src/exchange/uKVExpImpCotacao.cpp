@@ -127,8 +127,7 @@ bool TExpImpCotacao::LerArquivo()
 bool TExpImpCotacao::AbrirArquivo(TXmlCotacao& xml)
 {
     // The file chosen is read: <Diretorio><NomeArquivo>.vqz, dots and all.
-    return AbrirArquivoCotacao(NaPasta(Diretorio, NomeArquivo + QStringLiteral(".vqz")),
-                               NaPasta(DiretorioTemp, NomeArquivo), xml);
+    return AbrirArquivoCotacao(NaPasta(Diretorio, NomeArquivo + QStringLiteral(".vqz")), xml);
 }
 
 bool TExpImpCotacao::CarregarTabelas(TMemoryTable& mmDados, TMemoryTable& mmGrupos, TMemoryTable& mmItens,

@@ -313,7 +313,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("existe");
         QTest::addColumn<QByteArray>("conteudo");
-        QTest::addColumn<QString>("detalhes");  // %1 the .vqz, %2 the temporary XML; empty: no error
+        QTest::addColumn<QString>("detalhes");  // %1 the .vqz; empty: no error
         QTest::addColumn<QStringList>("log");
 
         const QByteArray xml = Licitacao("12/2019");
@@ -334,7 +334,8 @@ private Q_SLOTS:
         QTest::newRow("versão") << true << CompactarBytes(TVersao{2, 0, 1, 0}, xml)
                                 << "Versão 02.00.01.0000 do arquivo inválida para esta versão 02.00.00.0000."
                                 << QStringList{"Abrindo arquivo..."};
-        QTest::newRow("resumo") << true << resumoErrado << "Arquivo %2 inválido." << QStringList{"Abrindo arquivo..."};
+        // Read in memory: the digest mismatch names the .vqz itself.
+        QTest::newRow("resumo") << true << resumoErrado << "Arquivo %1 inválido." << QStringList{"Abrindo arquivo..."};
         QTest::newRow("XML malformado") << true << Vqz("<dados><cotacao>") << "O arquivo não é um XML válido: "
                                         << LogAbertura + QStringList{Erro("Arquivo inválido.")};
         QTest::newRow("raiz errada") << true << Vqz("<?xml version=\"1.0\"?><outro><cotacao/></outro>")
@@ -381,9 +382,8 @@ private Q_SLOTS:
             QVERIFY(!resultado);
             ConferirAviso(m, MensagemImportacao, QString());
         } else {
-            const QString esperado = QString(detalhes)
-                                         .replace(QStringLiteral("%1"), FDiretorio + QStringLiteral("recebido.vqz"))
-                                         .replace(QStringLiteral("%2"), FDiretorioTemp + QStringLiteral("recebido"));
+            const QString esperado =
+                QString(detalhes).replace(QStringLiteral("%1"), FDiretorio + QStringLiteral("recebido.vqz"));
             QVERIFY2(falha.startsWith(esperado), qPrintable(falha));
             ConferirAviso(m, MensagemImportacao, falha);
         }
