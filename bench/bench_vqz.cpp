@@ -55,38 +55,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Aleatorio.h"
+
 namespace {
-
-// ---------------------------------------------------------------------------
-// Deterministic generator (splitmix64: the same values on every platform)
-
-class TAleatorio {
-public:
-    explicit TAleatorio(std::uint64_t semente) : FEstado(semente) {}
-
-    std::uint64_t Proximo()
-    {
-        std::uint64_t z = (FEstado += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    // Uniform in [a, b].
-    int Entre(int a, int b) { return a + int(Proximo() % std::uint64_t(b - a + 1)); }
-    bool Chance(int porCento) { return Entre(1, 100) <= porCento; }
-    template <class T, std::size_t N>
-    const T& Um(const T (&lista)[N]) { return lista[Proximo() % N]; }
-    // A value in [minimo, maximo) with the given number of decimals.
-    double Valor(double minimo, double maximo, int decimais)
-    {
-        const double escala = std::pow(10.0, decimais);
-        const double bruto = minimo + (maximo - minimo) * double(Proximo() >> 11) / double(1ull << 53);
-        return std::round(bruto * escala) / escala;
-    }
-
-private:
-    std::uint64_t FEstado;
-};
 
 const char16_t* const Produtos[] = {
     u"Caneta esferográfica", u"Papel sulfite A4", u"Café torrado e moído", u"Açúcar cristal",
@@ -290,13 +261,13 @@ std::unique_ptr<TDadosCotacao> LerNosso(const QByteArray& vqz)
     return cotacao;
 }
 
-// The import as the program's driver runs it on a file: the .vqz unpacked
-// into a temporary XML file, that file loaded into the DOM, the document read.
-std::unique_ptr<TDadosCotacao> LerArquivo(const QString& caminhoVqz, const QString& caminhoXml)
+// The import as the program's driver runs it on a file: the .vqz read from
+// disk and unpacked in memory, loaded into the DOM, the document read.
+std::unique_ptr<TDadosCotacao> LerArquivo(const QString& caminhoVqz)
 {
     ImpExpLog().Limpar();
     TXmlCotacao documento;
-    if (!AbrirArquivoCotacao(caminhoVqz, caminhoXml, documento))
+    if (!AbrirArquivoCotacao(caminhoVqz, documento))
         Abortar("AbrirArquivoCotacao");
     auto cotacao = std::make_unique<TDadosCotacao>();
     LerDocumentoCotacao(documento, *cotacao);
@@ -591,11 +562,9 @@ TResultado Medir(const TCaso& caso, const TParametros& p)
         const QTemporaryDir pasta;
         const QString grande = pasta.filePath(QStringLiteral("grande.vqz"));
         const QString pequeno = pasta.filePath(QStringLiteral("pequeno.vqz"));
-        const QString temporario = pasta.filePath(QStringLiteral("cotacao.xml"));
         if (!pasta.isValid() || !Gravar(grande, vqz) || !Gravar(pequeno, vqzPequeno))
             Abortar("pasta temporária");
-        r.PicoLeituraArquivo = double(PicoMemoria([&] { LerArquivo(pequeno, temporario); },
-                                                  [&] { LerArquivo(grande, temporario); }))
+        r.PicoLeituraArquivo = double(PicoMemoria([&] { LerArquivo(pequeno); }, [&] { LerArquivo(grande); }))
                                / tamanho;
     }
     r.PicoGravacao = double(PicoMemoria([&] { GravarNosso(*pequena); }, [&] { GravarNosso(*cotacao); })) / tamanho;
@@ -784,7 +753,7 @@ int main(int argc, char** argv)
                  qPrintable(r.Caso.leftJustified(16)), r.Itens, r.TamanhoXml / 1024.0, r.PicoLeitura,
                  r.PicoLeituraPiso, r.PicoGravacao, r.PicoGravacaoPiso, r.PicoLeituraArquivo,
                  r.TamanhoXmlPiso / 1024.0);
-    Imprimir("(ler (arquivo): a importação como o programa a faz, pelo arquivo XML temporário)\n");
+    Imprimir("(ler (arquivo): a importação como o programa a faz, lendo o .vqz do disco)\n");
 
     const auto marca = [](bool ok) { return ok ? "ok" : "ACIMA DA META"; };
     Imprimir("\nMetas: leitura <= 1,30x o piso (pior %.2fx: %s); gravação <= 1,20x o piso (pior %.2fx: %s);\n"

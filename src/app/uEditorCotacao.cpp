@@ -1,5 +1,7 @@
 #include "app/uEditorCotacao.h"
 
+#include "supplier/uArquivoFornecedor.h"
+
 #include "app/TituloJanela.h"
 #include "common/ExibeMensagens.h"
 #include "common/FormatoNumerico.h"
@@ -506,18 +508,7 @@ bool TEditorCotacao::ImprimirItem()
 
 QString TEditorCotacao::CEPFornecedor()
 {
-    const QString cep = mmForneced().FieldByName(QStringLiteral("FORCEP")).AsString().trimmed();
-    QString resultado;
-    for (const QChar c : cep) {
-        if (c < u'0' || c > u'9')
-            continue;
-        if (resultado.size() == 2)
-            resultado += u'.';
-        else if (resultado.size() == 6)
-            resultado += u'-';
-        resultado += c;
-    }
-    return resultado;
+    return MascararCEP(mmForneced().FieldByName(QStringLiteral("FORCEP")).AsString());
 }
 
 // ---------------------------------------------------------------------------

@@ -954,31 +954,29 @@ struct TLeituraDe {
 
 } // namespace
 
-QString TMemoryTable::DisplayTextAt(int linha, int campo) const
+template <class Ler>
+auto TMemoryTable::LerNaLinha(int linha, int campo, Ler ler) const -> decltype(ler(std::declval<const TCampo&>()))
 {
     const TValores* valores = LinhaExibida(linha);
     if (!valores || campo < 0 || campo >= FieldCount())
         return {};
     TLeituraDe leitura(FLeitura, valores);
-    return Field(campo).DisplayText();
+    return ler(Field(campo));
+}
+
+QString TMemoryTable::DisplayTextAt(int linha, int campo) const
+{
+    return LerNaLinha(linha, campo, [](const TCampo& f) { return f.DisplayText(); });
 }
 
 QString TMemoryTable::TextAt(int linha, int campo) const
 {
-    const TValores* valores = LinhaExibida(linha);
-    if (!valores || campo < 0 || campo >= FieldCount())
-        return {};
-    TLeituraDe leitura(FLeitura, valores);
-    return Field(campo).Text();
+    return LerNaLinha(linha, campo, [](const TCampo& f) { return f.Text(); });
 }
 
 QVariant TMemoryTable::ValueAt(int linha, int campo) const
 {
-    const TValores* valores = LinhaExibida(linha);
-    if (!valores || campo < 0 || campo >= FieldCount())
-        return {};
-    TLeituraDe leitura(FLeitura, valores);
-    return Field(campo).Value();
+    return LerNaLinha(linha, campo, [](const TCampo& f) { return f.Value(); });
 }
 
 void TMemoryTable::AvisarLinha(int linha)

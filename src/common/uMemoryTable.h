@@ -111,6 +111,7 @@
 #include <array>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 enum class TEstadoTabela { Inativa, Navegacao, Edicao, Insercao, Calculo };
@@ -238,6 +239,10 @@ Q_SIGNALS:
     void LayoutChanged();
 
 private:
+    // What ler gives for field campo of shown row linha, the cursor unmoved;
+    // an empty value for a row or field that is not there.
+    template <class Ler>
+    auto LerNaLinha(int linha, int campo, Ler ler) const -> decltype(ler(std::declval<const TCampo&>()));
     friend class TCampo;
     struct TLinha {
         quint64 Id;
