@@ -613,6 +613,7 @@ void TEditorCotacao::CarregarCotacao()
 {
     ImpExpLog().Limpar();
     DesabilitarControles();
+    bool habilitados = false;
     try {
         FCarregando = true;
         LimparTabela(mmItens());
@@ -623,8 +624,17 @@ void TEditorCotacao::CarregarCotacao()
         mmItens().SetFilter(QString());
         if (!FExpImpCotacao)
             FExpImpCotacao = std::make_unique<TExpImpCotacao>();
+        // While the failure is told, the views show what it left, not the
+        // previous file's rows over emptied tables.
+        FExpImpCotacao->AntesDoAvisoDeFalha = [this, &habilitados] {
+            if (!habilitados) {
+                habilitados = true;
+                HabilitarControles();
+            }
+        };
         const bool importou = FExpImpCotacao->Importar(FNomeArquivo, FDiretorio, FPastaTemporaria, mmDados(),
                                                        mmGrupos(), mmItens(), mmCotas());
+        FExpImpCotacao->AntesDoAvisoDeFalha = nullptr;
         if (importou)
             MostrarCotacaoAberta();
         else
@@ -632,9 +642,12 @@ void TEditorCotacao::CarregarCotacao()
         FCarregando = false;
     } catch (...) {
         // The pipeline has told the user; the hooks stay inert until the next open.
+        if (FExpImpCotacao)
+            FExpImpCotacao->AntesDoAvisoDeFalha = nullptr;
         HabilitarComandosArquivo(false);
     }
-    HabilitarControles();
+    if (!habilitados)
+        HabilitarControles();
     mmItens().First();
     mmGrupos().First();
     mmCotas().First();

@@ -96,12 +96,15 @@ TConferenciaData ConferirTextoData(const QString& texto, const QDate& hoje)
     return c;
 }
 
-bool ConferirData(QString& texto, const QDate& hoje, bool perguntarFimDeSemana)
+bool ConferirData(QString& texto, const QDate& hoje, bool perguntarFimDeSemana,
+                  const std::function<void(const QString&)>& mostrar)
 {
     if (texto.trimmed().isEmpty())
         return true;
     const TConferenciaData c = ConferirTextoData(texto, hoje);
     texto = c.Texto;
+    if (mostrar)
+        mostrar(texto);
     switch (c.Situacao) {
     case TSituacaoData::Invalida:
         ExibeMensagem(tmErro, TituloAtencao, c.Texto + QStringLiteral(" não é uma data válida."), bmContinuar);

@@ -13,6 +13,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 // Maximum length of the combo's text.
 inline constexpr int TamanhoTextoData = 10;
 
@@ -61,7 +63,10 @@ TConferenciaData ConferirTextoData(const QString& texto, const QDate& hoje);
 // ConferirTextoData says; false when the date is refused. With
 // `perguntarFimDeSemana`, a Saturday or a Sunday asks the weekend question
 // and "Não" refuses the date.
-bool ConferirData(QString& texto, const QDate& hoje, bool perguntarFimDeSemana);
+// mostrar, when given, receives the laid-out text before any message, so the
+// box shows the full date the message speaks of.
+bool ConferirData(QString& texto, const QDate& hoje, bool perguntarFimDeSemana,
+                  const std::function<void(const QString&)>& mostrar = {});
 
 // The weekend question for a Saturday or a Sunday; true when the date is
 // kept (a weekday, or any answer but "Não").

@@ -95,15 +95,22 @@ bool TExpImpCotacao::Importar(const QString& nome, const QString& pasta, const Q
         bool ok = LerArquivo();
         if (ok)
             ok = CarregarTabelas(mmDados, mmGrupos, mmItens, mmCotas);
-        if (!ok)
+        if (!ok) {
+            if (AntesDoAvisoDeFalha)
+                AntesDoAvisoDeFalha();
             MostraAviso(MensagemImportacao);
+        }
         return ok;
     } catch (const EAbort&) {
         throw;
     } catch (const EErro& e) {
+        if (AntesDoAvisoDeFalha)
+            AntesDoAvisoDeFalha();
         AvisarFalha(MensagemImportacao, e.Mensagem());
         throw;
     } catch (const std::exception& e) {
+        if (AntesDoAvisoDeFalha)
+            AntesDoAvisoDeFalha();
         AvisarFalha(MensagemImportacao, QString::fromLocal8Bit(e.what()));
         throw;
     }

@@ -18,6 +18,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TMemoryTable;
 struct TXmlCotacao;
 
@@ -39,6 +41,9 @@ public:
     bool Importar(const QString& nome, const QString& pasta, const QString& pastaTemp,
                   TMemoryTable& mmDados, TMemoryTable& mmGrupos, TMemoryTable& mmItens,
                   TMemoryTable& mmCotas);
+    // Runs just before Importar tells the user of a failure, so that the
+    // caller can let the views show the state the failure leaves.
+    std::function<void()> AntesDoAvisoDeFalha;
 
     // Copies the answers from the tables into Cotacao and writes the answer
     // .vqz into pasta, named "COT-<number>" or "COT-PESQ-<code>", then "-"

@@ -110,6 +110,8 @@ bool VerificarAtualizacao(bool AMostrarMensagens, const TAmbienteAtualizacao& am
             TResultadoDownload resultado;
             try {
                 resultado = ambiente.Baixador.Baixar(urlInstalador, destino, progresso);
+            } catch (const EAbort&) {
+                throw;
             } catch (const EErro& e) {
                 AvisoDetalhado(QStringLiteral("Ocorreram erros durante o download do programa de atualização."),
                                bmContinuar, e.Mensagem());
@@ -130,6 +132,8 @@ bool VerificarAtualizacao(bool AMostrarMensagens, const TAmbienteAtualizacao& am
             }
         }
         return true;
+    } catch (const EAbort&) {
+        return false;  // the program is closing: nothing more is said
     } catch (const EErro& e) {
         if (AMostrarMensagens)
             ExibeMensagemDetalhada(tmErro, QStringLiteral("Erro"), QStringLiteral("Erro ao verificar atualização do sistema."),

@@ -37,7 +37,8 @@ QString UrlInstalador(const QString& servidor);    // servidor + "/veranta-downl
 
 // One GET of a URL. Returns the body of a success answer; throws EErro with
 // the reason otherwise (no connection in time, no answer in time, a status
-// other than success, a redirect).
+// other than success, a redirect), EAbort when the program is closing (the
+// check then ends without a word; a download ends the same way).
 class TClienteHttp {
 public:
     virtual ~TClienteHttp() = default;

@@ -16,6 +16,8 @@ TApresentadorRoteirizado::~TApresentadorRoteirizado()
 int TApresentadorRoteirizado::Apresentar(const TMensagem& mensagem)
 {
     FMensagens.append(mensagem);
+    if (AoApresentar)
+        AoApresentar(mensagem);
     if (FRespostas.isEmpty()) {
         const QByteArray texto = ("Mensagem inesperada: " + mensagem.Titulo + " / " + mensagem.Texto).toUtf8();
         QTest::qFail(texto.constData(), __FILE__, __LINE__);

@@ -17,6 +17,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCloseEvent>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -574,6 +575,15 @@ void TfmCotacao::showEvent(QShowEvent* e)
     FMostrada = true;
     if (FVerificacaoPedida)
         AgendarVerificacao();
+}
+
+// Closing ends the update check's network work at once (a download leaves
+// no file), so nothing keeps the program alive once the window is gone.
+void TfmCotacao::closeEvent(QCloseEvent* e)
+{
+    QMainWindow::closeEvent(e);
+    if (e->isAccepted())
+        EncerrarRedeAtualizacao();
 }
 
 void TfmCotacao::moveEvent(QMoveEvent* e)

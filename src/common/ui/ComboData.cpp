@@ -100,7 +100,11 @@ bool TwwDBComboDlgData::ConferirSaida()
     if (FAceita || text().trimmed().isEmpty())
         return true;
     QString texto = text();
-    const bool aceita = ConferirData(texto, QDate::currentDate(), FAvisarFinalDeSemana && CampoEmEdicao());
+    const bool aceita = ConferirData(texto, QDate::currentDate(), FAvisarFinalDeSemana && CampoEmEdicao(),
+                                     [this](const QString& completo) {
+                                         if (completo != text())
+                                             DefinirTextoDigitado(completo, int(completo.size()));
+                                     });
     if (texto != text())
         DefinirTextoDigitado(texto, int(texto.size()));
     if (!aceita) {

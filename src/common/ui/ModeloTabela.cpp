@@ -43,13 +43,13 @@ TModeloTabela::TModeloTabela(TMemoryTable* tabela, QObject* pai)
 {
     if (FTabela) {
         connect(FTabela, &TMemoryTable::RowChanged, this, &TModeloTabela::LinhaMudou);
-        connect(FTabela, &TMemoryTable::RowsReset, this, &TModeloTabela::ReinicioPedido);
-        connect(FTabela, &TMemoryTable::LayoutChanged, this, &TModeloTabela::ReinicioPedido);
+        connect(FTabela, &TMemoryTable::RowsReset, this, [this] { ReinicioPedido(false); });
+        connect(FTabela, &TMemoryTable::LayoutChanged, this, [this] { ReinicioPedido(true); });
         connect(FTabela, &TMemoryTable::CurrentRowMoved, this, &TModeloTabela::PosicaoMudou);
         connect(FTabela, &TMemoryTable::StateChanged, this, &TModeloTabela::AtualizarIndicador);
     }
     FColunas.assign(size_t(FTabela ? FTabela->FieldCount() : 0), TzelColumn());
-    Reiniciar();
+    Reiniciar(true);
 }
 
 TCampo* TModeloTabela::CampoDaColuna(int coluna) const
@@ -222,13 +222,14 @@ void TModeloTabela::LinhaMudou(int linha)
     Q_EMIT dataChanged(index(linha, 0), index(linha, int(FCampos.size()) - 1));
 }
 
-void TModeloTabela::ReinicioPedido()
+void TModeloTabela::ReinicioPedido(bool estrutura)
 {
     if (FOcupado > 0) {
         FReinicioPendente = true;
+        FEstruturaPendente = FEstruturaPendente || estrutura;
         return;
     }
-    Reiniciar();
+    Reiniciar(estrutura || FEstruturaPendente);
 }
 
 void TModeloTabela::PosicaoMudou()
@@ -247,7 +248,7 @@ void TModeloTabela::AplicarPendentes()
     if (FOcupado > 0)
         return;  // the operation's end schedules it again
     if (FReinicioPendente) {
-        Reiniciar();
+        Reiniciar(FEstruturaPendente);
         return;
     }
     if (FPosicaoPendente) {
@@ -256,7 +257,10 @@ void TModeloTabela::AplicarPendentes()
     }
 }
 
-void TModeloTabela::Reiniciar()
+// A change of the shown fields resets the model; a refresh of the rows keeps
+// it, so the views keep their current cell, column, scroll and open editor:
+// rows are added or removed at the end and every cell is announced changed.
+void TModeloTabela::Reiniciar(bool estrutura)
 {
     std::vector<int> campos;
     if (FTabela) {
@@ -266,13 +270,32 @@ void TModeloTabela::Reiniciar()
             if (FTabela->Field(i).Visible())
                 campos.push_back(i);
     }
-    beginResetModel();
-    FCampos = std::move(campos);
-    FLinhas = FTabela && FTabela->Active() ? FTabela->DisplayRowCount() : 0;
-    FIndicador = LinhaAtual();
+    const int linhas = FTabela && FTabela->Active() ? FTabela->DisplayRowCount() : 0;
     FReinicioPendente = false;
+    FEstruturaPendente = false;
     FPosicaoPendente = false;
-    endResetModel();
+    if (estrutura || campos != FCampos) {
+        beginResetModel();
+        FCampos = std::move(campos);
+        FLinhas = linhas;
+        FIndicador = LinhaAtual();
+        endResetModel();
+    } else {
+        if (linhas < FLinhas) {
+            beginRemoveRows({}, linhas, FLinhas - 1);
+            FLinhas = linhas;
+            endRemoveRows();
+        } else if (linhas > FLinhas) {
+            beginInsertRows({}, FLinhas, linhas - 1);
+            FLinhas = linhas;
+            endInsertRows();
+        }
+        FIndicador = LinhaAtual();
+        if (FLinhas > 0 && !FCampos.empty()) {
+            Q_EMIT dataChanged(index(0, 0), index(FLinhas - 1, int(FCampos.size()) - 1));
+            Q_EMIT headerDataChanged(Qt::Vertical, 0, FLinhas - 1);
+        }
+    }
     Q_EMIT LinhaAtualMudou(LinhaAtual());
 }
 

@@ -6,11 +6,16 @@
 // current row; a hook's EAbort refuses an operation silently, any other
 // error is shown.
 //
+// A change of the table's structure (its shown fields) resets the model; a
+// refresh of its rows (a filter, views enabled again) only adds or removes
+// rows at the end and announces every cell changed, so a view keeps its
+// current cell, scroll and open editor.
+//
 // While an operation started here runs (moving, storing a cell, posting),
-// a reset of the table's rows is applied once the operation is over, from
-// the event loop, so that the views are never reset in the middle of their
-// own handling. The cached row count may lag meanwhile; every read is
-// checked against the table.
+// such a change is applied once the operation is over, from the event loop,
+// so that the views are never changed in the middle of their own handling.
+// The cached row count may lag meanwhile; every read is checked against the
+// table.
 
 #include "common/uMemoryTable.h"
 
@@ -78,12 +83,12 @@ private:
     friend class TOperacao;
 
     QVariant Dado(const QModelIndex& indice, int papel) const;
-    void Reiniciar();
+    void Reiniciar(bool estrutura);
     void AplicarPendentes();
     void LinhaMudou(int linha);
     void PosicaoMudou();
     void AtualizarIndicador();
-    void ReinicioPedido();
+    void ReinicioPedido(bool estrutura);
 
     QPointer<TMemoryTable> FTabela;
     std::vector<int> FCampos;           // field index of each column
@@ -92,6 +97,7 @@ private:
     int FIndicador = -1;  // row whose header shows the indicator
     int FOcupado = 0;
     bool FReinicioPendente = false;
+    bool FEstruturaPendente = false;  // the pending reset changes the shown fields
     bool FPosicaoPendente = false;
     bool FAplicacaoAgendada = false;
 };

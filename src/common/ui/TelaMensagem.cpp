@@ -151,9 +151,23 @@ int TForm_TelaMensagem::Exibir()
     return exec();
 }
 
+namespace {
+
+int CarenciaTeclado = 400;
+
+} // namespace
+
+void TForm_TelaMensagem::DefinirCarenciaTeclado(int ms)
+{
+    CarenciaTeclado = std::max(ms, 0);
+}
+
 void TForm_TelaMensagem::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    FMostrada.start();
+    FTeclaNova = false;
+    qApp->installEventFilter(this);
     B inicial;
     if (BotaoInicial(FLayout, &inicial))
         Botao(inicial)->setFocus();
@@ -205,7 +219,21 @@ void TForm_TelaMensagem::reject()
 
 bool TForm_TelaMensagem::eventFilter(QObject* objeto, QEvent* e)
 {
-    if (objeto == FMensagem && e->type() == QEvent::MouseButtonPress) {
+    const QEvent::Type tipo = e->type();
+    if ((tipo == QEvent::KeyPress || tipo == QEvent::KeyRelease || tipo == QEvent::ShortcutOverride)
+        && isVisible()) {
+        auto* alvo = qobject_cast<QWidget*>(objeto);
+        if (alvo && (alvo == this || isAncestorOf(alvo))) {
+            const auto* tecla = static_cast<QKeyEvent*>(e);
+            if (FMostrada.isValid() && FMostrada.elapsed() < CarenciaTeclado)
+                return true;
+            if (tipo == QEvent::KeyPress && !tecla->isAutoRepeat())
+                FTeclaNova = true;
+            else if (tecla->isAutoRepeat() && !FTeclaNova)
+                return true;
+        }
+    }
+    if (objeto == FMensagem && tipo == QEvent::MouseButtonPress) {
         B b;
         if (BotaoAoFocarTexto(FLayout, &b))
             Botao(b)->setFocus();

@@ -6,6 +6,7 @@
 #include "common/LayoutMensagem.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QPlainTextEdit;
@@ -21,6 +22,12 @@ public:
 
     // Shows the window modally and returns the modal result.
     int Exibir();
+
+    // Keys reaching the window within this time of its showing were typed
+    // before it appeared (into the window below) and answer nothing; a key
+    // held down from before answers nothing either until it is pressed
+    // again. 400 ms unless changed (tests that type at once set 0).
+    static void DefinirCarenciaTeclado(int ms);
 
     // For tests and the presenter.
     QPushButton* Botao(TBotaoMensagem botao) const { return FBotoes[int(botao)]; }
@@ -52,6 +59,8 @@ private:
     QPushButton* FBotoes[QuantidadeBotoesMensagem] = {};
     bool FAberto = false;
     bool FFechando = false;
+    QElapsedTimer FMostrada;
+    bool FTeclaNova = false;  // a key was pressed (not repeated) while shown
 };
 
 // Presents every message in the message window; falls back to a plain box.

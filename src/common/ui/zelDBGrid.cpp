@@ -137,6 +137,12 @@ void TzelDBGrid::SetDataSet(TMemoryTable* tabela)
     if (FModelo) {
         connect(FModelo, &QAbstractItemModel::modelReset, this, &TzelDBGrid::AplicarLarguras);
         connect(FModelo, &TModeloTabela::LinhaAtualMudou, this, &TzelDBGrid::SeguirTabela);
+        // Rows leaving or joining the view move the view's current cell by
+        // themselves; the table's row is not moved for that.
+        connect(FModelo, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { FSeguindo = true; });
+        connect(FModelo, &QAbstractItemModel::rowsRemoved, this, [this] { FSeguindo = false; });
+        connect(FModelo, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { FSeguindo = true; });
+        connect(FModelo, &QAbstractItemModel::rowsInserted, this, [this] { FSeguindo = false; });
         AplicarLarguras();
         SeguirTabela(FModelo->LinhaAtual());
         if (FUsaProcuraIncremental) {
@@ -201,7 +207,10 @@ void TzelDBGrid::SeguirTabela(int linha)
         return;
     if (QWidget* editor = atual.isValid() ? indexWidget(atual) : nullptr)
         QAbstractItemView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    const int coluna = atual.isValid() ? atual.column() : std::min(FFixedCols, FModelo->columnCount() - 1);
+    // The column stays; after a new structure, the same field's column.
+    int coluna = atual.isValid() ? atual.column() : FModelo->ColunaDoCampo(FCampoAtual);
+    if (coluna < 0)
+        coluna = std::min(FFixedCols, FModelo->columnCount() - 1);
     FSeguindo = true;
     setCurrentIndex(FModelo->index(linha, coluna));
     FSeguindo = false;
@@ -298,6 +307,9 @@ QModelIndex TzelDBGrid::moveCursor(CursorAction acao, Qt::KeyboardModifiers modi
 
 void TzelDBGrid::currentChanged(const QModelIndex& atual, const QModelIndex& anterior)
 {
+    if (atual.isValid() && FModelo)
+        if (const TCampo* campo = FModelo->CampoDaColuna(atual.column()))
+            FCampoAtual = campo->FieldName();
     if (FSeguindo || !FModelo || !atual.isValid() || atual.row() == FModelo->LinhaAtual()) {
         QTableView::currentChanged(atual, anterior);
         return;
@@ -327,6 +339,12 @@ bool TzelDBGrid::edit(const QModelIndex& indice, EditTrigger gatilho, QEvent* ev
     // Only the table's current row is edited.
     if (FModelo && indice.isValid() && indice.row() != FModelo->LinhaAtual())
         return false;
+    // A click on the current cell opens its editor at once. The view's own
+    // way waits for a possible double-click and meanwhile refuses to open the
+    // editor for a typed key, so the first characters typed after the click
+    // were lost, or the editor opened under the typing with its text selected.
+    if (gatilho == SelectedClicked)
+        return QTableView::edit(indice, EditKeyPressed, nullptr);
     return QTableView::edit(indice, gatilho, evento);
 }
 

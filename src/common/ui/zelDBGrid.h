@@ -10,6 +10,10 @@
 //   / Ctrl+End: first / last row. Left and Tab never enter the frozen
 //   columns; a click on one, or on the indicator, selects the row only.
 // - The mouse wheel moves one row per notch, as Up and Down do.
+// - A click on the current cell opens its editor at once, so every key
+//   typed after the click lands in it.
+// - A refresh of the table's rows keeps the current column, the scroll and
+//   an open editor; only a new structure may move them.
 // - Enter in the cell editor acts as Tab while UsaEnterComoTab is on; Enter
 //   outside it opens the editor, or on a cell that cannot be edited acts as
 //   Tab too.
@@ -91,4 +95,5 @@ private:
     bool FSeguindo = false;
     int FRoda = 0;
     QHash<QString, int> FLarguras;  // column widths by field name
+    QString FCampoAtual;            // field of the last current cell
 };

@@ -12,8 +12,26 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
+
+// Set when the program closes while a list fetch or download runs; cleared
+// once none runs any more.
+bool Encerrando = false;
+int Ativas = 0;
+
+class TAtiva {
+public:
+    TAtiva() { ++Ativas; }
+    ~TAtiva()
+    {
+        if (--Ativas == 0)
+            Encerrando = false;
+    }
+    TAtiva(const TAtiva&) = delete;
+    TAtiva& operator=(const TAtiva&) = delete;
+};
 
 QString Falha(const QString& url, const QString& motivo)
 {
@@ -35,12 +53,22 @@ int CodigoStatus(const QNetworkReply* resposta)
 }
 
 // The connection time limit until the request is on its way (or anything
-// comes back), then the silence limit, restarted by every sign of life.
+// comes back), then the silence limit, restarted by every sign of life; the
+// overall limit, when there is one, is not restarted.
 class TLimitesTempo {
 public:
     TLimitesTempo(QNetworkReply* resposta, const TTemposHttp& tempos, std::function<void(const QString&)> expirou)
         : FTempos(tempos), FExpirou(std::move(expirou))
     {
+        if (FTempos.Total > 0) {
+            FTotal.setSingleShot(true);
+            QObject::connect(&FTotal, &QTimer::timeout, &FTotal, [this] {
+                FRelogio.stop();
+                FExpirou(QStringLiteral("a resposta não terminou em %1 ms.").arg(FTempos.Total));
+            });
+            QObject::connect(resposta, &QNetworkReply::finished, &FTotal, [this] { FTotal.stop(); });
+            FTotal.start(FTempos.Total);
+        }
         FRelogio.setSingleShot(true);
         QObject::connect(&FRelogio, &QTimer::timeout, &FRelogio, [this] {
             FExpirou(FConectado
@@ -67,13 +95,35 @@ private:
     TTemposHttp FTempos;
     std::function<void(const QString&)> FExpirou;
     QTimer FRelogio;
+    QTimer FTotal;
     bool FConectado = false;
+};
+
+// Wakes a waiting loop every 100 ms, so that a closing program is noticed
+// while the server is silent.
+class TVigia {
+public:
+    explicit TVigia(QEventLoop& espera)
+    {
+        QObject::connect(&FRelogio, &QTimer::timeout, &espera, &QEventLoop::quit);
+        FRelogio.start(100);
+    }
+
+private:
+    QTimer FRelogio;
 };
 
 } // namespace
 
+void EncerrarRedeAtualizacao()
+{
+    if (Ativas > 0)
+        Encerrando = true;
+}
+
 QByteArray TClienteHttpQt::Obter(const QString& url)
 {
+    const TAtiva ativa;
     QEventLoop espera;
     QString expirou;
     QNetworkAccessManager rede;
@@ -84,8 +134,17 @@ QByteArray TClienteHttpQt::Obter(const QString& url)
         expirou = motivo;
         resposta->abort();
     });
-    if (!resposta->isFinished())
-        espera.exec(QEventLoop::ExcludeUserInputEvents);
+    // The user goes on working meanwhile. An application asked to quit makes
+    // exec() return at once (-1): that ends the wait too.
+    TVigia vigia(espera);
+    while (!resposta->isFinished()) {
+        if (Encerrando || espera.exec() < 0) {
+            Encerrando = true;
+            QObject::disconnect(resposta, nullptr, nullptr, nullptr);
+            resposta->abort();
+            Abort();
+        }
+    }
 
     if (!expirou.isEmpty())
         throw EErro(Falha(url, expirou));
@@ -119,6 +178,7 @@ struct TRelato {
 
 TResultadoDownload TBaixadorQt::Baixar(const QString& url, const QString& arquivo, TStatusDownload& status)
 {
+    const TAtiva ativa;
     const auto fimDaLigacao = qScopeGuard([&status] { status.OnStopBinding(); });
 
     QSaveFile saida(arquivo);
@@ -189,9 +249,7 @@ TResultadoDownload TBaixadorQt::Baixar(const QString& url, const QString& arquiv
         espera.quit();
     });
     // The stop flag is set by the progress window between reports.
-    QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, &espera, &QEventLoop::quit);
-    vigia.start(100);
+    auto vigia = std::make_unique<TVigia>(espera);
 
     const auto parar = [&] {
         QObject::disconnect(resposta, nullptr, nullptr, nullptr);
@@ -215,6 +273,10 @@ TResultadoDownload TBaixadorQt::Baixar(const QString& url, const QString& arquiv
             parar();
             return TResultadoDownload::Interrompido;
         }
+        if (Encerrando) {
+            parar();
+            Abort();  // nothing written: the file is dropped on the way out
+        }
         if (!erroArquivo.isEmpty()) {
             parar();
             throw erroGravacao();
@@ -225,9 +287,11 @@ TResultadoDownload TBaixadorQt::Baixar(const QString& url, const QString& arquiv
         }
         if (terminou)
             break;
-        espera.exec();
+        // An application asked to quit makes exec() return at once (-1).
+        if (espera.exec() < 0)
+            Encerrando = true;
     }
-    vigia.stop();
+    vigia.reset();
 
     if (resposta->error() != QNetworkReply::NoError || !iniciou)
         return TResultadoDownload::Falhou;

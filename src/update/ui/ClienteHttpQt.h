@@ -5,22 +5,29 @@
 //
 // Time limits: the connection (the request sent, TLS included) must be made
 // within Conexao; after that the server must not stay silent for longer than
-// Leitura. The list is small and the window takes no input while it is
-// fetched, so its silence limit is short; the download's is longer, and the
-// user can stop it meanwhile.
+// Leitura, and the whole answer must be in within Total (0: no such limit).
+// The list is small, so its limits are short; the download's silence limit
+// is longer, and the user can stop it meanwhile.
+//
+// The windows stay fully usable while either runs. Closing the program
+// (EncerrarRedeAtualizacao) ends both at once: the list fails with EAbort,
+// the download stops as ESC would (no file left) and raises EAbort.
 
 #include "update/uAtualizacao.h"
 
 struct TTemposHttp {
     int Conexao = 3000;   // ms
     int Leitura = 10000;  // ms of silence
+    int Total = 0;        // ms for the whole answer; 0: none
 };
-inline constexpr TTemposHttp TemposLista{3000, 10000};
-inline constexpr TTemposHttp TemposDownload{3000, 30000};
+inline constexpr TTemposHttp TemposLista{3000, 10000, 15000};
+inline constexpr TTemposHttp TemposDownload{3000, 30000, 0};
+
+// The program is closing: any list fetch or download running ends now.
+void EncerrarRedeAtualizacao();
 
 // The list: redirects are not followed and count as failures, as does any
-// status other than 2xx. User input waits until the answer is in, as it
-// would with a blocking request.
+// status other than 2xx.
 class TClienteHttpQt : public TClienteHttp {
 public:
     explicit TClienteHttpQt(TTemposHttp tempos = TemposLista) : FTempos(tempos) {}

@@ -385,6 +385,25 @@ private Q_SLOTS:
         QVERIFY(!t.Habilitado(C::mnSalvar));
         QVERIFY(!t.Habilitado(C::mnImprimir));
         QCOMPARE(j.dbgItens()->model()->rowCount(), 0);
+
+        // After a good file: while the failure is told, the window already
+        // shows what it left, not the previous file's rows and header.
+        j.AbrirCotacao(GravarCotacao(Pasta(), QStringLiteral("recebida.vqz"), XmlPrincipal()));
+        QCOMPARE(j.dbgItens()->model()->rowCount(), 4);
+        QCOMPARE(t.Texto("lbELIDESCRICAO"), QStringLiteral("Prefeitura de São João"));
+        int linhasNaMensagem = -1;
+        QString entidadeNaMensagem;
+        apresentador.Limpar();
+        apresentador.AoApresentar = [&](const TMensagem&) {
+            linhasNaMensagem = j.dbgItens()->model()->rowCount();
+            entidadeNaMensagem = t.Texto("lbELIDESCRICAO");
+        };
+        apresentador.Responder(mrOk);
+        j.Comando(C::mnAbrir)->trigger();
+        QCOMPARE(apresentador.Mensagens().size(), 1);
+        QCOMPARE(linhasNaMensagem, 0);
+        QCOMPARE(entidadeNaMensagem, QString());
+        QCOMPARE(j.dbgItens()->model()->rowCount(), 0);
     }
 
     // A price typed into the items grid: leaving the row stores it, the totals

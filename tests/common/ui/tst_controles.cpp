@@ -545,6 +545,21 @@ private Q_SLOTS:
         QCOMPARE(Foco(), j.Data);
         QCOMPARE(j.Dados.Campo("PropostaData").AsDateTime(), Dia(quinto));
 
+        // A short date is laid out in the box before its message shows.
+        apresentador.Limpar();
+        QString naTela;
+        apresentador.AoApresentar = [&](const TMensagem&) { naTela = j.Data->text(); };
+        j.Data->selectAll();
+        Teclar(QStringLiteral("010199"));
+        apresentador.Responder(mrOk);
+        Tecla(Qt::Key_Tab);
+        QCOMPARE(apresentador.Mensagens().size(), 1);
+        QCOMPARE(apresentador.Mensagens().first().Texto,
+                 QStringLiteral("A data informada não é válida, pois o ano deve possuir 4 dígitos."));
+        QCOMPARE(naTela, QStringLiteral("01/01/0099"));
+        QCOMPARE(Foco(), j.Data);
+        apresentador.AoApresentar = nullptr;
+
         // A Sunday asks; Não keeps the focus, Sim takes the date.
         apresentador.Limpar();
         j.Data->selectAll();

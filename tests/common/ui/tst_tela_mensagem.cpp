@@ -2,6 +2,7 @@
 #include "support/TesteJanela.h"
 
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,6 +39,32 @@ int ExibirE(TForm_TelaMensagem& tela, std::function<void()> acao)
 class TstTelaMensagem : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The keys of these tests come as soon as the window shows.
+    void init() { TForm_TelaMensagem::DefinirCarenciaTeclado(0); }
+
+    // Keys typed before the question appeared, and a key held down from
+    // before (its repeats), answer nothing; a fresh key press does.
+    void teclasDeAntesNaoRespondem()
+    {
+        TForm_TelaMensagem::DefinirCarenciaTeclado(300);
+        TForm_TelaMensagem tela(Mensagem(tmPergunta, QStringLiteral("Deseja baixar automaticamente?"), bmSim | bmNao));
+        QStringList passos;
+        const int r = ExibirE(tela, [&] {
+            QCOMPARE(QApplication::focusWidget(), tela.Botao(B::Sim));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // typed ahead
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            passos << (tela.isVisible() ? QStringLiteral("aberta") : QStringLiteral("fechada"));
+            QTest::qWait(350);
+            QKeyEvent repetida(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(QApplication::focusWidget(), &repetida);  // still held
+            passos << (tela.isVisible() ? QStringLiteral("aberta") : QStringLiteral("fechada"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(passos, (QStringList{QStringLiteral("aberta"), QStringLiteral("aberta")}));
+        QCOMPARE(r, mrNao);
+    }
+
     void avisoSimples()
     {
         TForm_TelaMensagem tela(Mensagem(tmInforma, QStringLiteral("Arquivo salvo com sucesso."), bmContinuar));

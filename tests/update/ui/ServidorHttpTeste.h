@@ -9,6 +9,7 @@
 #include <QList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -21,6 +22,7 @@ struct TRespostaHttp {
     bool ComTamanho = true;    // Content-Length; without it the close ends the body
     qsizetype EnviarAte = -1;  // send only this much of the body, then stall
     bool Silencio = false;     // read the request and never answer
+    int Gotejar = 0;           // ms between single bytes of the body (0: all at once)
 };
 
 inline TRespostaHttp RespostaOk(const QByteArray& corpo, bool comTamanho = true)
@@ -86,6 +88,21 @@ private:
             if (r.ComTamanho)
                 texto += "Content-Length: " + QByteArray::number(r.Corpo.size()) + "\r\n";
             texto += "\r\n";
+            if (r.Gotejar > 0) {
+                s->write(texto);
+                auto* relogio = new QTimer(s);
+                auto enviados = std::make_shared<qsizetype>(0);
+                QObject::connect(relogio, &QTimer::timeout, s, [s, r, relogio, enviados] {
+                    if (*enviados >= r.Corpo.size()) {
+                        relogio->stop();
+                        s->disconnectFromHost();
+                        return;
+                    }
+                    s->write(r.Corpo.mid((*enviados)++, 1));
+                });
+                relogio->start(r.Gotejar);
+                return;
+            }
             texto += r.EnviarAte >= 0 ? r.Corpo.left(r.EnviarAte) : r.Corpo;
             s->write(texto);
             if (r.EnviarAte < 0)
