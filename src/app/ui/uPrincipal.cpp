@@ -33,6 +33,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QSplitter>
+#include <QTreeView>
+#include <QHeaderView>
+#include <QUrl>
+#include <QFileInfo>
+#include <QLocale>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QToolTip>
 #include <QTranslator>
@@ -508,6 +515,8 @@ void TfmCotacao::CriarDialogos()
     FDialogoSalvar = new QFileDialog(this);
     FDialogoSalvar->setObjectName(QStringLiteral("DialogSaveCotacao"));
     PrepararDialogoAtualizacao(*FDialogoSalvar);
+    AjustarDialogoArquivo(*FDialogoAbrir);
+    AjustarDialogoArquivo(*FDialogoSalvar);
 }
 
 // ---------------------------------------------------------------------------
@@ -729,9 +738,68 @@ void TfmCotacao::mnSairClick()
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The few texts of Qt's file dialogs that Qt's own Portuguese file lacks.
+class TTraducoesComplementares : public QTranslator {
+public:
+    QString translate(const char* contexto, const char* texto, const char*, int) const override
+    {
+        if (qstrcmp(contexto, "QAbstractFileIconProvider") != 0)
+            return {};
+        if (qstrcmp(texto, "Folder") == 0)
+            return QStringLiteral("Pasta");
+        if (qstrcmp(texto, "Drive") == 0)
+            return QStringLiteral("Unidade");
+        if (qstrcmp(texto, "File") == 0)
+            return QStringLiteral("Arquivo");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
 void CarregarTraducoesQt()
 {
+    // Qt's windows speak Portuguese; on a machine without a language (C or
+    // POSIX) they also write dates and file types the Brazilian way, as the
+    // program's own settings do.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    static TTraducoesComplementares complementares;
+    static bool instaladas = false;
+    if (!instaladas) {
+        instaladas = true;
+        QCoreApplication::installTranslator(&complementares);  // searched after Qt's own
+    }
     static QTranslator traducao;
-    if (traducao.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (traducao.isEmpty()
+        && traducao.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&traducao);
+}
+
+void AjustarDialogoArquivo(QFileDialog& dialogo)
+{
+    // Qt's own dialog (not a desktop's): a sidebar wide enough for its
+    // places, and columns for a size and a date in full.
+    const QFontMetrics medidas(dialogo.font());
+    if (auto* lateral = dialogo.findChild<QSplitter*>(QStringLiteral("splitter")); lateral && lateral->count() == 2) {
+        int largura = medidas.horizontalAdvance(QStringLiteral("Computador"));
+        for (const QUrl& lugar : dialogo.sidebarUrls())
+            largura = std::max(largura, medidas.horizontalAdvance(QFileInfo(lugar.toLocalFile()).fileName()));
+        largura += 48;  // icon and margins
+        const int total = std::max(lateral->width(), 600);
+        lateral->setSizes({largura, std::max(total - largura, 300)});
+    }
+    if (auto* lista = dialogo.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* colunas = lista->header();
+        if (colunas->count() >= 4) {
+            colunas->resizeSection(0, medidas.horizontalAdvance(QStringLiteral("COT-12345-2024-12345678000199.vqz")));
+            colunas->resizeSection(1, medidas.horizontalAdvance(QStringLiteral("9.999,9 KiB")) + 16);
+            colunas->resizeSection(2, medidas.horizontalAdvance(QStringLiteral("Desconhecido")) + 16);
+            colunas->resizeSection(3, medidas.horizontalAdvance(QStringLiteral("31/12/2024 23:59")) + 24);
+        }
+    }
+    dialogo.resize(std::max(dialogo.width(), 720), std::max(dialogo.height(), 440));
 }

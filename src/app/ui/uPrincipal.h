@@ -160,3 +160,6 @@ private:
 // Loads Qt's own Brazilian Portuguese texts (file dialog buttons, context
 // menus) shipped with Qt; nothing when they are not installed.
 void CarregarTraducoesQt();
+// Sizes the sidebar and the columns of Qt's own file dialog so that nothing
+// in them is cut.
+void AjustarDialogoArquivo(QFileDialog& dialogo);

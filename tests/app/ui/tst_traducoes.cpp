@@ -4,6 +4,15 @@
 #include "app/ui/uPrincipal.h"
 #include "support/TesteJanela.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTreeView>
+
 class TstTraducoes : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -14,6 +23,32 @@ private Q_SLOTS:
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Procurar em:"));
         QCOMPARE(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Abrir"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+        // What Qt's own file lacks, and dates and file types in Portuguese on
+        // a machine without a language.
+        QCOMPARE(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("Pasta"));
+        if (QLocale::system().language() == QLocale::C) {
+            QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+            QCOMPARE(QLocale().monthName(12), QStringLiteral("dezembro"));
+        }
+    }
+
+    // Qt's own file dialog: the sidebar holds "Computador" whole, and the
+    // columns a size and a date.
+    void dialogoDeArquivoSemCortes()
+    {
+        CarregarTraducoesQt();
+        QFileDialog dialogo;
+        dialogo.setOption(QFileDialog::DontUseNativeDialog, true);
+        AjustarDialogoArquivo(dialogo);
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+        auto* lateral = dialogo.findChild<QSplitter*>(QStringLiteral("splitter"));
+        QVERIFY(lateral);
+        QVERIFY(lateral->sizes().value(0) > dialogo.fontMetrics().horizontalAdvance(QStringLiteral("Computador")) + 32);
+        auto* lista = dialogo.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(lista);
+        QVERIFY(lista->header()->sectionSize(3)
+                > dialogo.fontMetrics().horizontalAdvance(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)));
     }
 };
 
