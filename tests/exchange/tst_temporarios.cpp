@@ -69,6 +69,14 @@ void Gravar(const QString& caminho, const QByteArray& dados)
     QCOMPARE(arquivo.write(dados), dados.size());
 }
 
+// The test's folder. Made before the private folder and so removed after it,
+// when the program ends: the private folder's lock is released first.
+QTemporaryDir& Raiz()
+{
+    static QTemporaryDir raiz;
+    return raiz;
+}
+
 QStringList Conteudo(const QString& pasta)
 {
     return QDir(pasta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
@@ -113,16 +121,15 @@ private:
 class TstTemporarios : public QObject {
     Q_OBJECT
 
-    QTemporaryDir FRaiz;
     QString FTemp;
     QString FPropostas;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(FRaiz.isValid());
-        FTemp = FRaiz.filePath(QStringLiteral("temp"));
-        FPropostas = FRaiz.filePath(QStringLiteral("propostas")) + u'/';
+        QVERIFY(Raiz().isValid());
+        FTemp = Raiz().filePath(QStringLiteral("temp"));
+        FPropostas = Raiz().filePath(QStringLiteral("propostas")) + u'/';
         QVERIFY(QDir().mkpath(FTemp));
         QVERIFY(QDir().mkpath(FPropostas));
     }
@@ -132,7 +139,7 @@ private Q_SLOTS:
     // folder again, makes it and writes the answer.
     void aberturaSemPastaTemporaria()
     {
-        const QString naoPasta = FRaiz.filePath(QStringLiteral("um-arquivo"));
+        const QString naoPasta = Raiz().filePath(QStringLiteral("um-arquivo"));
         Gravar(naoPasta, "não é uma pasta");
         qputenv("TMPDIR", QFile::encodeName(naoPasta));
         Gravar(FPropostas + QStringLiteral("recebido.vqz"), CompactarBytes(VersaoFormatoCotacao(), Licitacao()));
@@ -158,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(mensagens.Mensagens().first().Detalhes, falha);
         QCOMPARE(ImpExpLog().Linhas.last(), PrefixoErroLog + QStringLiteral("Erro ao salvar o arquivo VQZ."));
         QCOMPARE(Conteudo(FPropostas), QStringList{QStringLiteral("recebido.vqz")});
-        QCOMPARE(Conteudo(FRaiz.path()), (QStringList{QStringLiteral("propostas"), QStringLiteral("temp"),
+        QCOMPARE(Conteudo(Raiz().path()), (QStringList{QStringLiteral("propostas"), QStringLiteral("temp"),
                                                       QStringLiteral("um-arquivo")}));
 
         qputenv("TMPDIR", QFile::encodeName(FTemp));
