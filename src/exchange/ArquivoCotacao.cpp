@@ -8,7 +8,6 @@
 #include "exchange/uImpExpLog.h"
 #include "exchange/uZelCompactador.h"
 
-
 namespace {
 
 // "Abrindo arquivo..." around desempacotar, which returns false when there

@@ -26,8 +26,8 @@ QString ComSeparador(const QString& pasta)
     return pasta.endsWith(u'/') ? pasta : pasta + u'/';
 }
 
-// The folder and its lock, released in that order's reverse: the lock first,
-// then the folder goes.
+// The folder and its lock. At the end the lock is released first, then the
+// folder goes with its content.
 struct TPastaPropria {
     std::unique_ptr<QTemporaryDir> Pasta;
     std::unique_ptr<QLockFile> Bloqueio;
