@@ -6,6 +6,7 @@
 #include "common/uFuncoes.h"
 #include "exchange/uImpExpLog.h"
 #include "support/TesteComum.h"
+#include "support/XmlEstrito.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -343,6 +344,7 @@ private Q_SLOTS:
         Digitar(maiusculas.mmItens(), QStringLiteral("VlCotado"), QStringLiteral("0,4"));
         maiusculas.mmItens().Post();
         QCOMPARE(Arquivos(pasta.path()), (QStringList{QStringLiteral("COT-7-2024.vqz"), QStringLiteral("a.b.vqz")}));
+        QCOMPARE(teste::ErroVqzEstrito(pasta.filePath(QStringLiteral("COT-7-2024.vqz"))), QString());
 
         // A cancelled dialog changes nothing.
         TExpImpCotacao* driver = editor.ExpImpCotacao();

@@ -8,6 +8,7 @@
 #include "exchange/uZelCompactador.h"
 #include "support/ArquivosEspeciais.h"
 #include "support/TesteComum.h"
+#include "support/XmlEstrito.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -225,6 +226,7 @@ private Q_SLOTS:
         const auto resposta = LerResposta(arquivo);
         QCOMPARE((*resposta->Itens)[0].ValorCotado, 3.25);
         QCOMPARE(resposta->FornecedorCPFCNPJ, gravado);
+        QCOMPARE(teste::ErroVqzEstrito(FDiretorio + arquivo), QString());
     }
 
     // Every line of a successful import and of a successful export, in order.
@@ -336,6 +338,7 @@ private Q_SLOTS:
         QVERIFY(!Arquivos().contains(nome + extensao));
         QVERIFY(Arquivos().contains(QStringLiteral("COT-12-2019.vqz")));
         QCOMPARE((*LerResposta(QStringLiteral("COT-12-2019.vqz"))->Itens)[0].ValorCotado, 2.5);
+        QCOMPARE(teste::ErroVqzEstrito(FDiretorio + QStringLiteral("COT-12-2019.vqz")), QString());
         if (nome != u"COT-12-2019")  // the other file of the same name is left alone
             QCOMPARE(Arquivos(), (QStringList{QStringLiteral("COT-12-2019.vqz"), nome + QStringLiteral(".vqz")}));
         QVERIFY(TemporariaVazia());
@@ -405,6 +408,7 @@ private Q_SLOTS:
         esperados << QStringLiteral("COT-12-2019.vqz");
         esperados.sort();
         QCOMPARE(Arquivos(), esperados);
+        QCOMPARE(teste::ErroVqzEstrito(FDiretorio + QStringLiteral("COT-12-2019.vqz")), QString());
     }
 
     // The file chosen is the one read, dots in its name and all.

@@ -14,6 +14,7 @@
 #include "exchange/uKVExpImpCotacao.h"
 #include "exchange/uZelCompactador.h"
 #include "support/TesteComum.h"
+#include "support/XmlEstrito.h"
 
 #include <QDir>
 #include <QFile>
@@ -171,6 +172,7 @@ private Q_SLOTS:
         qputenv("TMPDIR", QFile::encodeName(FTemp));
         QVERIFY(driver.Exportar(FPropostas, QString(), t.mmDados, t.mmItens, t.mmGrupos));
         QCOMPARE(Conteudo(FPropostas), QStringList{QStringLiteral("COT-12-2019.vqz")});
+        QCOMPARE(teste::ErroVqzEstrito(FPropostas + QStringLiteral("COT-12-2019.vqz")), QString());
         QVERIFY(PastaTemporariaCotacao().startsWith(QFileInfo(FTemp).canonicalFilePath() + u'/'));
     }
 
