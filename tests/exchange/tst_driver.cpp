@@ -344,13 +344,13 @@ private Q_SLOTS:
         QVERIFY(TemporariaVazia());
     }
 
-    // A named pipe, a device or a folder under the name read is as no file:
+    // A named pipe, a socket or a folder under the name read is as no file:
     // refused at once, with the message of a missing file.
     void arquivoNaoRegular_data()
     {
         QTest::addColumn<QString>("tipo");
         QTest::newRow("pipe nomeado") << "fifo";
-        QTest::newRow("dispositivo") << "dispositivo";
+        QTest::newRow("socket") << "socket";
         QTest::newRow("pasta") << "pasta";
     }
     void arquivoNaoRegular()
@@ -359,8 +359,8 @@ private Q_SLOTS:
         const QString caminho = FDiretorio + QStringLiteral("recebido.vqz");
         if (tipo == u"fifo")
             QVERIFY(teste::CriarFifo(caminho));
-        else if (tipo == u"dispositivo")
-            QVERIFY(QFile::link(QStringLiteral("/dev/null"), caminho));
+        else if (tipo == u"socket")
+            QVERIFY(teste::CriarSocket(caminho));
         else
             QVERIFY(QDir().mkdir(caminho));
         const teste::TDesbloqueioFifo desbloqueio(caminho);

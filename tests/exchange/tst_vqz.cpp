@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <zlib.h>
@@ -656,13 +657,16 @@ private Q_SLOTS:
         QVERIFY(teste::PicoDeMemoria() - picoAntes < qint64(64) << 20);
     }
 
-    // A named pipe, a device or a folder under the .vqz's name is no file to
-    // read: the readers answer as for a missing file, without waiting.
+    // A named pipe, a device, a socket or a folder under the .vqz's name is
+    // no file to read: the readers answer as for a missing file, without
+    // waiting. Nothing here is ever written under that name (see
+    // support/ArquivosEspeciais.h).
     void arquivoNaoRegular_data()
     {
         QTest::addColumn<QString>("tipo");
         QTest::newRow("pipe nomeado") << "fifo";
         QTest::newRow("dispositivo") << "dispositivo";
+        QTest::newRow("socket") << "socket";
         QTest::newRow("pasta") << "pasta";
     }
     void arquivoNaoRegular()
@@ -674,8 +678,12 @@ private Q_SLOTS:
             QVERIFY(teste::CriarFifo(caminhoVqz));
         else if (tipo == u"dispositivo")
             QVERIFY(QFile::link(QStringLiteral("/dev/null"), caminhoVqz));
+        else if (tipo == u"socket")
+            QVERIFY(teste::CriarSocket(caminhoVqz));
         else
             QVERIFY(QDir().mkdir(caminhoVqz));
+        // The link goes first, whatever happens below.
+        const auto semLigacao = qScopeGuard([&] { QFile::remove(caminhoVqz); });
         const teste::TDesbloqueioFifo desbloqueio(caminhoVqz);
 
         QVERIFY(!ArquivoRegular(caminhoVqz));

@@ -1,6 +1,10 @@
 #pragma once
 // Files that are not plain files, and plain files too big to read, for the
 // tests of what a reader refuses before it reads.
+//
+// A test that links a name to a device must never let anything be written
+// under that name: a save follows the link and, run as root, would replace
+// the device itself.
 
 #include <QByteArray>
 #include <QFile>
@@ -11,9 +15,12 @@
 #include <thread>
 
 #ifdef Q_OS_UNIX
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -24,6 +31,28 @@ inline bool CriarFifo(const QString& caminho)
 {
 #ifdef Q_OS_UNIX
     return ::mkfifo(QFile::encodeName(caminho).constData(), 0600) == 0;
+#else
+    Q_UNUSED(caminho);
+    return false;
+#endif
+}
+
+// A Unix socket at caminho, with no one listening on it.
+inline bool CriarSocket(const QString& caminho)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray nome = QFile::encodeName(caminho);
+    sockaddr_un endereco{};
+    if (size_t(nome.size()) >= sizeof(endereco.sun_path))
+        return false;
+    endereco.sun_family = AF_UNIX;
+    std::memcpy(endereco.sun_path, nome.constData(), size_t(nome.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    const bool criado = ::bind(fd, reinterpret_cast<const sockaddr*>(&endereco), sizeof(endereco)) == 0;
+    ::close(fd);
+    return criado;
 #else
     Q_UNUSED(caminho);
     return false;

@@ -195,31 +195,32 @@ private Q_SLOTS:
         QVERIFY2(r.Erro.startsWith(mensagem), qPrintable(r.Erro));
     }
 
-    // A named pipe or a device is refused as a missing file by every command,
-    // without waiting on it.
+    // A named pipe or a socket is refused as a missing file by every
+    // command, without waiting on it.
     void arquivoNaoRegular_data()
     {
         QTest::addColumn<QString>("comando");
         QTest::addColumn<QString>("tipo");
         for (const char* comando : {"show", "unpack", "rewrite", "pack"})
-            for (const char* tipo : {"fifo", "dispositivo"})
+            for (const char* tipo : {"fifo", "socket"})
                 QTest::addRow("%s %s", comando, tipo) << QString::fromLatin1(comando) << QString::fromLatin1(tipo);
     }
     void arquivoNaoRegular()
     {
         QFETCH(QString, comando);
         QFETCH(QString, tipo);
-        const QString caminho = Caminho(tipo + (comando == u"pack" ? QStringLiteral(".xml") : QStringLiteral(".vqz")));
-        QFile::remove(caminho);
+        QTemporaryDir pasta;
+        const QString caminho =
+            pasta.filePath(tipo + (comando == u"pack" ? QStringLiteral(".xml") : QStringLiteral(".vqz")));
         if (tipo == u"fifo")
             QVERIFY(teste::CriarFifo(caminho));
         else
-            QVERIFY(QFile::link(QStringLiteral("/dev/null"), caminho));
+            QVERIFY(teste::CriarSocket(caminho));
         const teste::TDesbloqueioFifo desbloqueio(caminho);
         QStringList argumentos{comando, caminho};
         if (comando == u"rewrite") {
-            QVERIFY(QDir().mkpath(Caminho(QStringLiteral("destino"))));
-            argumentos << Caminho(QStringLiteral("destino"));
+            QVERIFY(QDir(pasta.path()).mkdir(QStringLiteral("destino")));
+            argumentos << pasta.filePath(QStringLiteral("destino"));
         }
 
         const TResultado r = Executar(argumentos);
@@ -227,7 +228,6 @@ private Q_SLOTS:
         QVERIFY2(r.Erro.startsWith(QStringLiteral("Arquivo %1 não encontrado.").arg(caminho)), qPrintable(r.Erro));
         QVERIFY(r.Binario.isEmpty());
         QVERIFY(r.Saida.isEmpty());
-        QFile::remove(caminho);
     }
 
     // A file of a few gigabytes (a hole on disk) whose header is not a
