@@ -2,6 +2,7 @@
 #include "app/ui/uPrincipal.h"
 #include "common/ExibeMensagens.h"
 #include "common/ui/TelaMensagem.h"
+#include "exchange/TemporariosCotacao.h"
 
 #include <QApplication>
 
@@ -10,6 +11,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(TituloAplicacao);
     CarregarTraducoesQt();
+    // What copies killed outright left in the temporary folder.
+    RemoverPastasTemporariasAbandonadas();
 
     TApresentadorTelaMensagem apresentador;
     DefinirApresentadorMensagens(&apresentador);

@@ -398,8 +398,16 @@ void TEditorCotacao::TotaisCotas()
 void TEditorCotacao::ValidarCPFCNPJ(const QString& texto)
 {
     const QString entrada = texto.left(18);
-    if (entrada.trimmed().isEmpty())
+    if (entrada.trimmed().isEmpty()) {
+        // Blanks only are no CPF/CNPJ: stored as empty, never named into the answer.
+        TCampo& campo = mmDados().FieldByName(QStringLiteral("FornecedorCPFCNPJ"));
+        if (!campo.AsString().isEmpty() && !campo.ReadOnly() && !mmDados().IsEmpty()) {
+            if (!EmEdicao(mmDados()))
+                mmDados().Edit();
+            campo.SetAsString(QString());
+        }
         return;
+    }
     const QString numero = RetirarMascara(entrada).left(18);
     QString formatado;
     bool valido = false;
@@ -531,6 +539,12 @@ void TEditorCotacao::Abrir(const QString& caminho)
     FExpImpCotacao = std::make_unique<TExpImpCotacao>();
     const QFileInfo arquivo(caminho);
     FNomeArquivo = arquivo.completeBaseName();
+    // A file chosen as "X.VQZ" is the one read; any other extension reads
+    // the .vqz of that name.
+    const QString extensao = arquivo.suffix();
+    FExtensaoArquivo = extensao.compare(QStringLiteral("vqz"), Qt::CaseInsensitive) == 0
+                           ? u'.' + extensao
+                           : QStringLiteral(".vqz");
     FDiretorio = arquivo.absolutePath();
     if (!FDiretorio.endsWith(u'/'))
         FDiretorio += u'/';
@@ -609,13 +623,29 @@ void TEditorCotacao::MostrarCotacaoAberta()
     mmCotas().SetFieldsReadOnly(true);
 }
 
+// After a failed open the tables may hold part of a quotation: nothing of it
+// can be typed into or saved (the after-post hook would otherwise write an
+// answer from it and delete the received file).
+void TEditorCotacao::RecusarCotacaoIncompleta()
+{
+    HabilitarComandosArquivo(false);
+    FExpImpCotacao.reset();
+    for (TMemoryTable* tabela : {&mmDados(), &mmGrupos(), &mmItens(), &mmCotas()}) {
+        if (EmEdicao(*tabela))
+            tabela->Cancel();
+        tabela->SetFieldsReadOnly(true);
+    }
+}
+
 void TEditorCotacao::CarregarCotacao()
 {
     ImpExpLog().Limpar();
     DesabilitarControles();
     bool habilitados = false;
+    // The flag holds the hooks still for the load only, whatever way it ends:
+    // left set, it would let rows be appended by hand.
+    FCarregando = true;
     try {
-        FCarregando = true;
         LimparTabela(mmItens());
         LimparTabela(mmGrupos());
         LimparTabela(mmDados());
@@ -633,19 +663,20 @@ void TEditorCotacao::CarregarCotacao()
             }
         };
         const bool importou = FExpImpCotacao->Importar(FNomeArquivo, FDiretorio, FPastaTemporaria, mmDados(),
-                                                       mmGrupos(), mmItens(), mmCotas());
+                                                       mmGrupos(), mmItens(), mmCotas(), FExtensaoArquivo);
         FExpImpCotacao->AntesDoAvisoDeFalha = nullptr;
         if (importou)
             MostrarCotacaoAberta();
         else
-            HabilitarComandosArquivo(false);
-        FCarregando = false;
+            RecusarCotacaoIncompleta();
     } catch (...) {
-        // The pipeline has told the user; the hooks stay inert until the next open.
-        if (FExpImpCotacao)
-            FExpImpCotacao->AntesDoAvisoDeFalha = nullptr;
-        HabilitarComandosArquivo(false);
+        // The pipeline has told the user.
+        try {
+            RecusarCotacaoIncompleta();
+        } catch (...) {
+        }
     }
+    FCarregando = false;
     if (!habilitados)
         HabilitarControles();
     mmItens().First();

@@ -24,11 +24,16 @@
 // pipeline has shown its own message; the window reports them as the
 // platform's default error report would.
 //
-// Folders. The temporary XML file of Importar and Exportar goes to
-// PastaTemporaria: empty by default, which makes the driver use this running
-// program's private temporary folder (PastaTemporariaCotacao(), see
-// exchange/uKVExpImpCotacao.h) instead of the program's folder, which an
-// installed program cannot write to and two running copies would share.
+// Folders. The temporary XML file of Exportar goes to PastaTemporaria: empty
+// by default, which makes the driver use this running program's private
+// temporary folder (PastaTemporariaCotacao(), see exchange/TemporariosCotacao.h,
+// created by the first save) instead of the program's folder, which an
+// installed program cannot write to and two running copies would share. An
+// open needs no temporary folder.
+//
+// A failed open leaves the loading flag clear like any other, the commands
+// disabled, no driver and the tables read-only: whatever part of the
+// quotation they hold can be neither typed into nor saved.
 
 #include "app/uEstadoJanela.h"
 #include "app/uTabelasCotacao.h"
@@ -89,8 +94,9 @@ public:
 
     // --- Commands ---
     // The open command after the dialog: a new driver, the chosen file's name
-    // and folder, then CarregarCotacao. The file read is always the .vqz of
-    // that name in that folder. An empty path (dialog cancelled): nothing.
+    // and folder, then CarregarCotacao. The file read is the .vqz of that name
+    // in that folder: the chosen file itself when its extension is "vqz" in
+    // any case, else "<name>.vqz". An empty path (dialog cancelled): nothing.
     void Abrir(const QString& caminho);
     // The save command: SalvarCotacao(true, true). Errors of Exportar pass on.
     bool Salvar();
@@ -128,6 +134,7 @@ private:
     void FiltrarItens(const QString& filtro);
     void HabilitarComandosArquivo(bool habilitar);
     void MostrarCotacaoAberta();
+    void RecusarCotacaoIncompleta();
 
     void mmItensBeforePost();
     void mmItensAfterPost();
@@ -144,6 +151,7 @@ private:
     TEstadoJanela FJanela;
 
     QString FNomeArquivo;
+    QString FExtensaoArquivo = QStringLiteral(".vqz");
     QString FDiretorio;
     bool FCarregando = false;
     std::unique_ptr<TExpImpCotacao> FExpImpCotacao;

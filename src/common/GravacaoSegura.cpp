@@ -2,7 +2,14 @@
 
 #include "common/Excecoes.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 void GravarArquivoInteiro(const QString& caminho, const QByteArray& dados)
 {
@@ -11,4 +18,19 @@ void GravarArquivoInteiro(const QString& caminho, const QByteArray& dados)
         || !arquivo.commit()) {
         throw EErro(QStringLiteral("Não foi possível gravar o arquivo \"%1\". %2").arg(caminho, arquivo.errorString()));
     }
+    SincronizarPasta(caminho);
+}
+
+void SincronizarPasta(const QString& caminhoArquivo)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray pasta = QFile::encodeName(QFileInfo(caminhoArquivo).absolutePath());
+    const int fd = ::open(pasta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+#else
+    Q_UNUSED(caminhoArquivo);  // not done on this platform
+#endif
 }

@@ -12,3 +12,8 @@
 // failing final flush (a full disk) goes unnoticed by commit() in Qt 6.4, and
 // a truncated file would replace the good one.
 void GravarArquivoInteiro(const QString& caminho, const QByteArray& dados);
+
+// Flushes the folder that holds caminhoArquivo to disk, so that a file just
+// renamed into it keeps its new name after a power loss. Best effort: a file
+// system that cannot flush a folder is left as it is.
+void SincronizarPasta(const QString& caminhoArquivo);

@@ -8,9 +8,6 @@
 #include "exchange/uImpExpLog.h"
 #include "exchange/uZelCompactador.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace {
 
 // "Abrindo arquivo..." around desempacotar, which returns false when there
@@ -38,15 +35,9 @@ TVersao VersaoFormatoCotacao()
 bool AbrirArquivoCotacao(const QString& caminhoVqz, TXmlCotacao& xml)
 {
     return Abrir([&] {
-        const QFileInfo info(caminhoVqz);
-        if (!info.exists() || info.isDir())
+        QByteArray bytes;
+        if (!LerVqzEmMemoria(VersaoFormatoCotacao(), caminhoVqz, bytes, LimitePadraoXml))
             return false;
-        QFile arquivo(caminhoVqz);
-        if (!arquivo.open(QIODevice::ReadOnly))
-            throw EErro(QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2")
-                            .arg(caminhoVqz, arquivo.errorString()));
-        QByteArray bytes = DescompactarBytes(VersaoFormatoCotacao(), arquivo.readAll(), caminhoVqz, LimitePadraoXml);
-        arquivo.close();
         // Read completely here; whether it loaded is judged by the validation step.
         xml.Carregado = CarregarXml(xml.Documento, std::move(bytes), &xml.Erro);
         return true;

@@ -25,8 +25,10 @@ struct TXmlCotacao {
 // The open step of an import: "Abrindo arquivo...", the .vqz at caminhoVqz
 // unpacked in memory and loaded into xml, then "Arquivo aberto com
 // sucesso.". Nothing is written to disk. False, after the error line "Não
-// foi possível carregar o arquivo VQZ.", when there is no such .vqz; a
-// refused container throws EErro.
+// foi possível carregar o arquivo VQZ.", when there is no such .vqz or it is
+// not a regular file; a refused container throws EErro (a header that is not
+// a quotation's before the body is read, a body too long for an acceptable XML
+// before any of it is).
 bool AbrirArquivoCotacao(const QString& caminhoVqz, TXmlCotacao& xml);
 
 // The validation step: "Validando arquivo...", the check of the "dados" root

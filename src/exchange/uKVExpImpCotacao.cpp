@@ -12,7 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -32,15 +35,33 @@ QString NaPasta(const QString& pasta, const QString& nome)
     return pasta + u'/' + nome;
 }
 
-// Whether two paths name the same file (the second one existing).
+// Whether two paths name the same file (the second one existing). On a file
+// system that ignores case (a memory stick) "X.VQZ" and "X.vqz" are one file
+// though their paths differ: the file's identity decides.
 bool MesmoArquivo(const QString& a, const QString& b)
 {
+#ifdef Q_OS_UNIX
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+#endif
     const QFileInfo ia(a);
     const QFileInfo ib(b);
     if (ia.exists() && ib.exists())
         return ia.canonicalFilePath() == ib.canonicalFilePath();
     return ia.absoluteFilePath() == ib.absoluteFilePath();
 }
+
+// The CPF/CNPJ as it goes into a name: its digits, with no mask and no blank.
+QString DigitosCPFCNPJ(const QString& cpfCnpj)
+{
+    QString digitos = RetirarMascara(cpfCnpj);
+    digitos.removeIf([](QChar c) { return c.isSpace(); });
+    return digitos;
+}
+
+const QString ExtensaoVqz = QStringLiteral(".vqz");
 
 // Deletes a file when it goes out of scope.
 class TRemoverAoFim {
@@ -73,23 +94,16 @@ void AvisarFalha(const QString& mensagem, const QString& detalhes)
 
 } // namespace
 
-QString PastaTemporariaCotacao()
-{
-    static QTemporaryDir pasta(NaPasta(QDir::tempPath(), QStringLiteral("tarvena-XXXXXX")));
-    if (!pasta.isValid())
-        throw EErro(QStringLiteral("Não foi possível criar uma pasta temporária. %1").arg(pasta.errorString()));
-    return NaPasta(pasta.path(), QString());
-}
-
 // ---------------------------------------------------------------------------
 // Import
 
 bool TExpImpCotacao::Importar(const QString& nome, const QString& pasta, const QString& pastaTemp,
                               TMemoryTable& mmDados, TMemoryTable& mmGrupos, TMemoryTable& mmItens,
-                              TMemoryTable& mmCotas)
+                              TMemoryTable& mmCotas, const QString& extensao)
 {
     ImpExpLog().Limpar();
     NomeArquivo = nome;
+    ExtensaoArquivo = extensao;
     try {
         DefinirPastas(pasta, pastaTemp);
         bool ok = LerArquivo();
@@ -119,7 +133,8 @@ bool TExpImpCotacao::Importar(const QString& nome, const QString& pasta, const Q
 void TExpImpCotacao::DefinirPastas(const QString& pasta, const QString& pastaTemp)
 {
     Diretorio = pasta;
-    DiretorioTemp = pastaTemp.isEmpty() ? PastaTemporariaCotacao() : pastaTemp;
+    DiretorioTemp = pastaTemp;
+    RemoverCopiasAbandonadas(Diretorio);
 }
 
 bool TExpImpCotacao::LerArquivo()
@@ -133,8 +148,8 @@ bool TExpImpCotacao::LerArquivo()
 
 bool TExpImpCotacao::AbrirArquivo(TXmlCotacao& xml)
 {
-    // The file chosen is read: <Diretorio><NomeArquivo>.vqz, dots and all.
-    return AbrirArquivoCotacao(NaPasta(Diretorio, NomeArquivo + QStringLiteral(".vqz")), xml);
+    // The file chosen is read: <Diretorio><NomeArquivo><ExtensaoArquivo>, dots and all.
+    return AbrirArquivoCotacao(NaPasta(Diretorio, NomeArquivo + ExtensaoArquivo), xml);
 }
 
 bool TExpImpCotacao::CarregarTabelas(TMemoryTable& mmDados, TMemoryTable& mmGrupos, TMemoryTable& mmItens,
@@ -182,6 +197,8 @@ bool TExpImpCotacao::Exportar(const QString& pasta, const QString& pastaTemp, TM
 bool TExpImpCotacao::CarregarObjetos(TMemoryTable& mmDados, TMemoryTable& mmItens, TMemoryTable& mmGrupos)
 {
     Cotacao.AtualizarDasTabelas(mmDados, mmGrupos, mmItens);
+    if (Cotacao.FornecedorCPFCNPJ.trimmed().isEmpty())
+        Cotacao.FornecedorCPFCNPJ.clear();
     return true;
 }
 
@@ -191,8 +208,9 @@ QString TExpImpCotacao::NovoNomeArquivo() const
                        ? QStringLiteral("COT-") + SubstituirTexto(Cotacao.NumeroAlfa, QStringLiteral("/"),
                                                                   QStringLiteral("-"))
                        : QStringLiteral("COT-PESQ-") + QString::number(Cotacao.CodigoPesquisa);
-    if (!Cotacao.FornecedorCPFCNPJ.isEmpty())
-        nome += u'-' + RetirarMascara(Cotacao.FornecedorCPFCNPJ);
+    const QString cpfCnpj = DigitosCPFCNPJ(Cotacao.FornecedorCPFCNPJ);
+    if (!cpfCnpj.isEmpty())
+        nome += u'-' + cpfCnpj;
     return nome;
 }
 
@@ -204,7 +222,8 @@ bool TExpImpCotacao::GerarArquivo()
     log.Adicionar(QStringLiteral("Salvando arquivo VQZ."));
     try {
         const QString novoNome = NovoNomeArquivo();
-        const QString temporario = NaPasta(DiretorioTemp, novoNome);
+        const QString temporario =
+            NaPasta(DiretorioTemp.isEmpty() ? PastaTemporariaCotacao() : DiretorioTemp, novoNome);
         const TRemoverAoFim removerTemporario(temporario);
 
         log.Adicionar(QStringLiteral("Salvando arquivo temporário."));
@@ -230,12 +249,14 @@ bool TExpImpCotacao::GerarArquivo()
         if (compactado) {
             // The new file is complete: the one it replaces may go, unless it
             // is the very file just written.
-            const QString anterior = NaPasta(Diretorio, NomeArquivo + QStringLiteral(".vqz"));
+            const QString anterior = NaPasta(Diretorio, NomeArquivo + ExtensaoArquivo);
             const QString escrito = NomeArquivoVqz(Diretorio, temporario);
-            if (novoNome.trimmed() != NomeArquivo.trimmed() && !NomeArquivo.trimmed().isEmpty()
-                && !MesmoArquivo(anterior, escrito))
+            const bool outroNome =
+                novoNome.trimmed() != NomeArquivo.trimmed() || ExtensaoArquivo != ExtensaoVqz;
+            if (outroNome && !NomeArquivo.trimmed().isEmpty() && !MesmoArquivo(anterior, escrito))
                 QFile::remove(anterior);
             NomeArquivo = novoNome;
+            ExtensaoArquivo = ExtensaoVqz;
         }
         log.Adicionar(QStringLiteral("Arquivo temporário deletado."));
         log.Adicionar(QStringLiteral("Arquivo VQZ salvo com sucesso."));

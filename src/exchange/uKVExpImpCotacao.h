@@ -10,11 +10,16 @@
 // are passed on after their message; a silent cancellation (EAbort) is
 // passed on without one.
 //
-// The temporary XML file of each operation lives in pastaTemp, named after
-// the .vqz; pass PastaTemporariaCotacao() (an empty pastaTemp means the
-// same). It is deleted before the operation returns, however it ends.
+// An import reads the .vqz in memory and needs no temporary file. The
+// temporary XML file of an export lives in pastaTemp, named after the .vqz;
+// an empty pastaTemp means PastaTemporariaCotacao(), created only then. It is
+// deleted before the export returns, however it ends.
+//
+// Both directions also remove, from the folder of the .vqz, the copies an
+// interrupted save left there (RemoverCopiasAbandonadas).
 
 #include "document/uKVExpImpCotacaoDados.h"
+#include "exchange/TemporariosCotacao.h"
 
 #include <QString>
 
@@ -23,33 +28,30 @@
 class TMemoryTable;
 struct TXmlCotacao;
 
-// A folder of this running program for the temporary XML files, ending with
-// the separator: created under the system's temporary folder on first use,
-// removed with its content when the program ends. Throws EErro when it
-// cannot be created.
-QString PastaTemporariaCotacao();
-
 class TExpImpCotacao {
 public:
     TExpImpCotacao() = default;
     TExpImpCotacao(const TExpImpCotacao&) = delete;
     TExpImpCotacao& operator=(const TExpImpCotacao&) = delete;
 
-    // Reads <pasta><nome>.vqz into Cotacao and the four tables (emptied by
-    // the caller, with the table hooks held still). True when the file was
-    // read and placed in the tables.
+    // Reads <pasta><nome><extensao> into Cotacao and the four tables
+    // (emptied by the caller, with the table hooks held still). True when the
+    // file was read and placed in the tables. extensao is ".vqz" but for a
+    // file chosen with another case of it (".VQZ"), which is the one read.
     bool Importar(const QString& nome, const QString& pasta, const QString& pastaTemp,
                   TMemoryTable& mmDados, TMemoryTable& mmGrupos, TMemoryTable& mmItens,
-                  TMemoryTable& mmCotas);
+                  TMemoryTable& mmCotas, const QString& extensao = QStringLiteral(".vqz"));
     // Runs just before Importar tells the user of a failure, so that the
     // caller can let the views show the state the failure leaves.
     std::function<void()> AntesDoAvisoDeFalha;
 
     // Copies the answers from the tables into Cotacao and writes the answer
     // .vqz into pasta, named "COT-<number>" or "COT-PESQ-<code>", then "-"
-    // and the CPF/CNPJ digits when there is one. Once the new file is
-    // complete, the file last read or written is deleted when the name
-    // changed, and NomeArquivo takes the new name. False when the .vqz could
+    // and the CPF/CNPJ digits when there is one (a CPF/CNPJ of blanks only
+    // counts as none, and is written as empty). Once the new file is
+    // complete, the file last read or written is deleted when its name or
+    // extension differs and it is not the file just written, and NomeArquivo
+    // and ExtensaoArquivo take the new name. False when the .vqz could
     // not be packed (no such folder); nothing else changes then, nor when
     // packing fails with an error.
     bool Exportar(const QString& pasta, const QString& pastaTemp, TMemoryTable& mmDados,
@@ -57,8 +59,9 @@ public:
 
     TDadosCotacao Cotacao;
     QString Diretorio;     // folder of the .vqz files, ending with the separator
-    QString DiretorioTemp; // folder of the temporary XML file, ending with the separator
+    QString DiretorioTemp; // folder of the export's temporary XML file (empty: the private one)
     QString NomeArquivo;   // name, without folder and extension, of the last file read or written
+    QString ExtensaoArquivo = QStringLiteral(".vqz");  // that file's extension, as it is spelled
 
 private:
     bool LerArquivo();

@@ -1,5 +1,7 @@
 #include "exchange/uZelCompactador.h"
 
+#include "common/GravacaoSegura.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,7 +10,14 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <zlib.h>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -63,10 +72,49 @@ void GravarBloco(QIODevice& saida, const char* dados, qint64 tamanho, const QStr
     }
 }
 
+#ifndef Q_OS_UNIX
 void AbrirLeitura(QFile& arquivo)
 {
     if (!arquivo.open(QIODevice::ReadOnly))
         ErroArquivo(QStringLiteral("Não foi possível abrir o arquivo \"%1\"."), arquivo.fileName(), arquivo);
+}
+#endif
+
+// Opens caminho for reading when it is a regular file; false, with nothing
+// open, when it is missing or anything else. On Unix the file is opened
+// without waiting (a named pipe would wait for a writer, some devices for a
+// line) and looked at before the first read.
+bool AbrirArquivoRegular(QFile& arquivo, const QString& caminho)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int erro = errno;
+        if (erro == ENOENT || erro == ENOTDIR || erro == ENXIO || erro == ELOOP)
+            return false;
+        throw EErro(ComDetalhe(QStringLiteral("Não foi possível abrir o arquivo \"%1\".").arg(caminho),
+                               qt_error_string(erro)));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const int modo = ::fcntl(fd, F_GETFL);
+    if (modo != -1)
+        ::fcntl(fd, F_SETFL, modo & ~O_NONBLOCK);
+    if (!arquivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        ErroArquivo(QStringLiteral("Não foi possível abrir o arquivo \"%1\"."), caminho, arquivo);
+    }
+    return true;
+#else
+    if (!ArquivoRegular(caminho))
+        return false;
+    arquivo.setFileName(caminho);
+    AbrirLeitura(arquivo);
+    return true;
+#endif
 }
 
 void AbrirGravacao(QSaveFile& arquivo)
@@ -80,13 +128,18 @@ void Confirmar(QSaveFile& arquivo)
 {
     if (!arquivo.commit())
         ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo \"%1\"."), arquivo.fileName(), arquivo);
+    // The new name must survive a power loss as well as the content.
+    SincronizarPasta(arquivo.fileName());
 }
 
-// A regular file (or a link to one); a folder does not count.
-bool ArquivoExiste(const QString& caminho)
+// The header of a .vqz open for reading, then a check that its body can hold
+// an acceptable XML, before any of the body is read.
+TCabecalhoVqz LerCabecalhoLimitado(QFile& entrada, const TVersao& esperada, const QString& nomeVqz, qint64 limite)
 {
-    const QFileInfo info(caminho);
-    return info.exists() && !info.isDir();
+    const TCabecalhoVqz cabecalho = LerCabecalhoVqz(entrada, esperada, nomeVqz);
+    if (entrada.size() - TCabecalhoVqz::Tamanho > LimiteCorpoVqz(limite))
+        ArquivoInvalido(nomeVqz);
+    return cabecalho;
 }
 
 TResumoMD5 ParaResumo(const QByteArray& bytes)
@@ -156,12 +209,21 @@ TCabecalhoVqz TCabecalhoVqz::DeBytes(QByteArrayView dados)
     return c;
 }
 
+qint64 LimiteCorpoVqz(qint64 limite)
+{
+    return qint64(compressBound(uLong(qMax<qint64>(limite, 0))));
+}
+
+bool ArquivoRegular(const QString& caminho)
+{
+    return QFileInfo(caminho).isFile();
+}
+
 TResumoMD5 TMD5CheckSum::CalcularMD5(const QString& caminho)
 {
-    if (!ArquivoExiste(caminho))
+    QFile arquivo;
+    if (!AbrirArquivoRegular(arquivo, caminho))
         return {};
-    QFile arquivo(caminho);
-    AbrirLeitura(arquivo);
     QCryptographicHash md5(QCryptographicHash::Md5);
     if (!md5.addData(&arquivo))
         ErroArquivo(QStringLiteral("Não foi possível ler o arquivo \"%1\"."), caminho, arquivo);
@@ -308,8 +370,9 @@ void ExpandirCorpoVqz(QIODevice& entrada, QIODevice& saida, const TCabecalhoVqz&
 
 void GravarVqz(const TVersao& versao, const QString& caminhoXml, const QString& caminhoVqz)
 {
-    QFile entrada(caminhoXml);
-    AbrirLeitura(entrada);
+    QFile entrada;
+    if (!AbrirArquivoRegular(entrada, caminhoXml))
+        throw EErro(QStringLiteral("Não foi possível abrir o arquivo \"%1\".").arg(caminhoXml));
     QSaveFile saida(caminhoVqz);
     AbrirGravacao(saida);
     CompactarFluxo(versao, entrada, saida, caminhoXml, caminhoVqz);
@@ -318,11 +381,10 @@ void GravarVqz(const TVersao& versao, const QString& caminhoXml, const QString& 
 
 bool LerVqz(const TVersao& esperada, const QString& caminhoVqz, const QString& caminhoXml, qint64 limite)
 {
-    if (!ArquivoExiste(caminhoVqz))
+    QFile entrada;
+    if (!AbrirArquivoRegular(entrada, caminhoVqz))
         return false;
-    QFile entrada(caminhoVqz);
-    AbrirLeitura(entrada);
-    const TCabecalhoVqz cabecalho = LerCabecalhoVqz(entrada, esperada, caminhoVqz);
+    const TCabecalhoVqz cabecalho = LerCabecalhoLimitado(entrada, esperada, caminhoVqz, limite);
     // The XML replaces its target only once complete and verified.
     QSaveFile saida(caminhoXml);
     AbrirGravacao(saida);
@@ -331,9 +393,26 @@ bool LerVqz(const TVersao& esperada, const QString& caminhoVqz, const QString& c
     return true;
 }
 
+bool LerVqzEmMemoria(const TVersao& esperada, const QString& caminhoVqz, QByteArray& xml, qint64 limite)
+{
+    QFile entrada;
+    if (!AbrirArquivoRegular(entrada, caminhoVqz))
+        return false;
+    const TCabecalhoVqz cabecalho = LerCabecalhoLimitado(entrada, esperada, caminhoVqz, limite);
+    QByteArray texto;
+    // Quotation XML compresses about ten to one: reserving for that avoids
+    // growing the buffer by copies that would all stay resident at once.
+    texto.reserve(qsizetype(qMin<qint64>(limite, entrada.size() * 16)));
+    QBuffer saida(&texto);
+    saida.open(QIODevice::WriteOnly);
+    ExpandirCorpoVqz(entrada, saida, cabecalho, caminhoVqz, caminhoVqz, limite);
+    xml = std::move(texto);
+    return true;
+}
+
 bool CompactarArquivo(const TVersao& versao, const QString& pasta, const QString& caminhoXml)
 {
-    if (!QFileInfo(pasta).isDir() || !ArquivoExiste(caminhoXml))
+    if (!QFileInfo(pasta).isDir() || !ArquivoRegular(caminhoXml))
         return false;
     GravarVqz(versao, caminhoXml, NomeArquivoVqz(pasta, caminhoXml));
     return true;

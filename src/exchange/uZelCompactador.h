@@ -49,6 +49,15 @@ public:
 // Largest XML a .vqz may expand to; anything larger is refused as invalid.
 inline constexpr qint64 LimitePadraoXml = qint64(512) * 1024 * 1024;
 
+// Longest body (the bytes after the header) a .vqz holding an XML of at most
+// limite bytes can have: what deflate makes of incompressible data. A longer
+// file is refused before its body is read.
+qint64 LimiteCorpoVqz(qint64 limite);
+
+// A regular file, or a link to one. A folder, a named pipe or a device is
+// not: reading one could wait forever or never end, so it counts as missing.
+bool ArquivoRegular(const QString& caminho);
+
 // pasta + separator (when missing) + the file's name with its last extension
 // replaced by ".vqz" (appended when it has none).
 QString NomeArquivoVqz(const QString& pasta, const QString& caminhoArquivo);
@@ -62,7 +71,7 @@ bool VersaoCompativel(const TVersao& doArquivo, const TVersao& esperada);
 bool CompactarArquivo(const TVersao& versao, const QString& pasta, const QString& caminhoXml);
 
 // Unpacks NomeArquivoVqz(pasta, caminhoXml) into caminhoXml. False when there
-// is no such .vqz. A bad file throws EZelException; a file that cannot be
+// is no such .vqz (or it is not a regular file). A bad file throws EZelException; a file that cannot be
 // read or written throws EErro. The XML appears only when the whole file was
 // read and verified; on any failure nothing is left at caminhoXml's place
 // (a file already there is left as it was).
@@ -73,6 +82,13 @@ bool DescompactarArquivo(const TVersao& esperada, const QString& pasta, const QS
 void GravarVqz(const TVersao& versao, const QString& caminhoXml, const QString& caminhoVqz);
 bool LerVqz(const TVersao& esperada, const QString& caminhoVqz, const QString& caminhoXml,
             qint64 limite = LimitePadraoXml);
+
+// Reads the .vqz at caminhoVqz into xml: the header is read and checked
+// first, then a body no longer than LimiteCorpoVqz(limite) is expanded
+// straight from the file. False (xml untouched) when caminhoVqz is missing or
+// not a regular file; a bad file throws EZelException naming caminhoVqz.
+bool LerVqzEmMemoria(const TVersao& esperada, const QString& caminhoVqz, QByteArray& xml,
+                     qint64 limite = LimitePadraoXml);
 
 // In-memory forms. nomeParaMensagens names the file in every message.
 QByteArray CompactarBytes(const TVersao& versao, const QByteArray& xml);

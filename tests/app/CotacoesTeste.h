@@ -153,10 +153,11 @@ inline QStringList Arquivos(const QString& pasta)
     return QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-// The driver's temporary folder holds nothing between operations.
+// The driver's temporary folder holds nothing between operations but its lock.
 inline bool SemTemporarios()
 {
-    const QStringList restos = Arquivos(PastaTemporariaCotacao());
+    QStringList restos = Arquivos(PastaTemporariaCotacao());
+    restos.removeOne(NomeBloqueioPastaTemporaria());
     if (!restos.isEmpty())
         qWarning() << PastaTemporariaCotacao() << restos;
     return restos.isEmpty();

@@ -212,7 +212,7 @@ private Q_SLOTS:
         QTest::newRow("CPF de um só dígito") << "11111111111" << QString() << "111.111.111-11";
         QTest::newRow("CNPJ sem pontuação") << "11222333000181" << QString() << "11.222.333/0001-81";
         QTest::newRow("CNPJ com pontuação") << "11.222.333/0001-81" << QString() << "11.222.333/0001-81";
-        QTest::newRow("em branco") << "   " << QString() << "   ";
+        QTest::newRow("em branco") << "   " << QString() << "";
         QTest::newRow("CPF inválido") << "52998224724" << cpf << "52998224724";
         QTest::newRow("CPF com letra") << "5299822472a" << cpf << "5299822472a";
         QTest::newRow("CNPJ inválido") << "11.222.333/0001-82" << cnpj << "11.222.333/0001-82";

@@ -6,6 +6,7 @@
 #include "common/uFuncoes.h"
 #include "exchange/uImpExpLog.h"
 #include "support/TesteComum.h"
+#include "support/XmlEstrito.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -331,6 +332,20 @@ private Q_SLOTS:
         QCOMPARE(editor.NomeArquivo(), QStringLiteral("a.b"));
         QCOMPARE(editor.mmItens().RecordCount(), 4);
 
+        // A file chosen as "X.VQZ" is the file read, and the answer replaces it.
+        GravarBytes(pasta.filePath(QStringLiteral("RECEBIDA.VQZ")),
+                    Empacotar(XmlLicitacao(QStringLiteral("7/2024"), QStringLiteral("Pr"), QStringLiteral("Pi"), 1,
+                                           XmlItens(ItensComCotas()))));
+        TEditorCotacao maiusculas;
+        maiusculas.Abrir(pasta.filePath(QStringLiteral("RECEBIDA.VQZ")));
+        QVERIFY(maiusculas.Janela().ComandoHabilitado(C::mnSalvar));
+        QCOMPARE(maiusculas.NomeArquivo(), QStringLiteral("RECEBIDA"));
+        QCOMPARE(maiusculas.mmItens().RecordCount(), 3);
+        Digitar(maiusculas.mmItens(), QStringLiteral("VlCotado"), QStringLiteral("0,4"));
+        maiusculas.mmItens().Post();
+        QCOMPARE(Arquivos(pasta.path()), (QStringList{QStringLiteral("COT-7-2024.vqz"), QStringLiteral("a.b.vqz")}));
+        QCOMPARE(teste::ErroVqzEstrito(pasta.filePath(QStringLiteral("COT-7-2024.vqz"))), QString());
+
         // A cancelled dialog changes nothing.
         TExpImpCotacao* driver = editor.ExpImpCotacao();
         editor.Abrir(QString());
@@ -345,8 +360,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("escolhido");
         QTest::addColumn<bool>("comDetalhes");
         QTest::addColumn<QStringList>("fimDoLog");
-        QTest::addColumn<bool>("carregando");
         QTest::addColumn<int>("linhasDados");
+        QTest::addColumn<int>("linhasItens");  // what the transfer left
 
         const QByteArray valido = Empacotar(XmlPrincipal());
         QByteArray magico = valido;
@@ -357,23 +372,31 @@ private Q_SLOTS:
 
         QTest::newRow("arquivo ausente")
             << QByteArray() << "x.xml" << false
-            << QStringList{abrindo, QStringLiteral("[Erro] Não foi possível carregar o arquivo VQZ.")} << false << 0;
-        QTest::newRow("número mágico") << magico << "x.vqz" << true << QStringList{abrindo} << true << 0;
+            << QStringList{abrindo, QStringLiteral("[Erro] Não foi possível carregar o arquivo VQZ.")} << 0 << 0;
+        QTest::newRow("número mágico") << magico << "x.vqz" << true << QStringList{abrindo} << 0 << 0;
         QTest::newRow("versão") << Empacotar(XmlPrincipal(), StrToVersao(QStringLiteral("03.00.00.0000")))
-                                << "x.vqz" << true << QStringList{abrindo} << true << 0;
-        QTest::newRow("resumo MD5") << resumo << "x.vqz" << true << QStringList{abrindo} << true << 0;
+                                << "x.vqz" << true << QStringList{abrindo} << 0 << 0;
+        QTest::newRow("resumo MD5") << resumo << "x.vqz" << true << QStringList{abrindo} << 0 << 0;
         QTest::newRow("sem dados")
             << Empacotar(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<raiz><cotacao/></raiz>\n"))
             << "x.vqz" << true
             << QStringList{abrindo, QStringLiteral("Arquivo aberto com sucesso."), QStringLiteral("Validando arquivo..."),
                            QStringLiteral("[Erro] Arquivo inválido.")}
-            << true << 0;
+            << 0 << 0;
         QTest::newRow("lote sem lotes")
             << Empacotar(XmlLicitacao(QStringLiteral("3/2020"), QStringLiteral("Pr"), QStringLiteral("Gi"), 1, {}))
             << "x.vqz" << false
             << QStringList{QStringLiteral("[Erro] Não existe grupos para inserir na tabela de memória."),
                            QStringLiteral("Dados da licitação carregados com sucesso.")}
-            << false << 1;
+            << 1 << 0;
+        // The items are read, the transfer stops at the third one: the tables
+        // hold part of the quotation.
+        QList<TItemTeste> itens = ItensComCotas();
+        itens[2].Codigo = 40000;
+        QTest::newRow("transferência interrompida")
+            << Empacotar(XmlLicitacao(QStringLiteral("3/2020"), QStringLiteral("Pr"), QStringLiteral("Pi"), 1,
+                                      XmlItens(itens)))
+            << "x.vqz" << true << QStringList{QStringLiteral("[Erro] Erro ao carregar os dados da cotação.")} << 1 << 2;
     }
 
     void falhaNaAbertura()
@@ -382,8 +405,8 @@ private Q_SLOTS:
         QFETCH(QString, escolhido);
         QFETCH(bool, comDetalhes);
         QFETCH(QStringList, fimDoLog);
-        QFETCH(bool, carregando);
         QFETCH(int, linhasDados);
+        QFETCH(int, linhasItens);
         QTemporaryDir pasta;
         if (!conteudo.isNull())
             GravarBytes(pasta.filePath(QStringLiteral("x.vqz")), conteudo);
@@ -403,7 +426,8 @@ private Q_SLOTS:
         if (fimDoLog.first() == QStringLiteral("Abrindo arquivo..."))
             QCOMPARE(ImpExpLog().Linhas, fimDoLog);
 
-        QCOMPARE(editor.Carregando(), carregando);
+        QVERIFY(!editor.Carregando());
+        QCOMPARE(editor.ExpImpCotacao(), nullptr);
         const TEstadoJanela& janela = editor.Janela();
         for (const C comando : {C::mnSalvar, C::mnDetalhesLic, C::mnDetalhesPesquisa, C::mnImprimir, C::mnFornecedor})
             QVERIFY(!janela.ComandoHabilitado(comando));
@@ -412,11 +436,29 @@ private Q_SLOTS:
         QVERIFY(!janela.PainelVisivel(P::pnLicitacao));
         QCOMPARE(janela.AlturaCabecalho(), 125);
         QCOMPARE(editor.mmDados().RecordCount(), linhasDados);
-        QVERIFY(editor.mmItens().IsEmpty());
+        QCOMPARE(editor.mmItens().RecordCount(), linhasItens);
         QVERIFY(editor.mmGrupos().IsEmpty());
         QVERIFY(editor.mmCotas().IsEmpty());
         QCOMPARE(Arquivos(pasta.path()), antes);
         QVERIFY(SemTemporarios());
+
+        // No row can be added by hand (a grid appends when a key is typed
+        // into an empty one), nor anything typed in or saved.
+        for (TMemoryTable* tabela : {&editor.mmGrupos(), &editor.mmItens(), &editor.mmCotas()}) {
+            const int linhas = tabela->RecordCount();
+            QVERIFY_THROWS_EXCEPTION(EAbort, tabela->Append());
+            QVERIFY_THROWS_EXCEPTION(EAbort, tabela->Insert());
+            if (tabela->IsEmpty())
+                QVERIFY_THROWS_EXCEPTION(EAbort, tabela->Edit());
+            QCOMPARE(tabela->State(), TEstadoTabela::Navegacao);
+            QCOMPARE(tabela->RecordCount(), linhas);
+        }
+        QVERIFY(editor.mmDados().FieldByName(QStringLiteral("FornecedorCPFCNPJ")).ReadOnly());
+        QVERIFY(editor.mmItens().FieldByName(QStringLiteral("VlCotado")).ReadOnly());
+        if (linhasItens > 0)
+            QVERIFY(!editor.SalvarCotacao(false, false));
+        QCOMPARE(mensagens.Mensagens().size(), 1);
+        QCOMPARE(Arquivos(pasta.path()), antes);
 
         // The next open starts afresh.
         Abrir(editor, pasta.path(), QStringLiteral("y.vqz"), XmlPrincipal());

@@ -6,9 +6,12 @@
 #include "exchange/uImpExpLog.h"
 #include "exchange/uKVExpImpCotacao.h"
 #include "exchange/uZelCompactador.h"
+#include "support/ArquivosEspeciais.h"
 #include "support/TesteComum.h"
+#include "support/XmlEstrito.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -189,11 +192,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cpfCnpj");
         QTest::addColumn<QString>("arquivo");
         QTest::addColumn<QString>("nome");
-        QTest::newRow("licitação") << Licitacao("12/2019") << "" << "COT-12-2019.vqz" << "COT-12-2019";
+        QTest::addColumn<QString>("gravado");  // the CPF/CNPJ the answer carries
+        QTest::newRow("licitação") << Licitacao("12/2019") << "" << "COT-12-2019.vqz" << "COT-12-2019" << "";
         QTest::newRow("com CNPJ") << Licitacao("12/2019") << "11.111.111/0001-11"
-                                  << "COT-12-2019-11111111000111.vqz" << "COT-12-2019-11111111000111";
-        QTest::newRow("pesquisa") << Pesquisa(345) << "" << "COT-PESQ-345.vqz" << "COT-PESQ-345";
-        QTest::newRow("número com ponto") << Licitacao("1.2019") << "" << "COT-1.vqz" << "COT-1.2019";
+                                  << "COT-12-2019-11111111000111.vqz" << "COT-12-2019-11111111000111"
+                                  << "11.111.111/0001-11";
+        QTest::newRow("CPF/CNPJ só de brancos") << Licitacao("5/2024") << "   " << "COT-5-2024.vqz" << "COT-5-2024"
+                                                << "";
+        QTest::newRow("CPF entre brancos") << Licitacao("5/2024") << " 529.982.247-25  "
+                                           << "COT-5-2024-52998224725.vqz" << "COT-5-2024-52998224725"
+                                           << " 529.982.247-25  ";
+        QTest::newRow("pesquisa") << Pesquisa(345) << "" << "COT-PESQ-345.vqz" << "COT-PESQ-345" << "";
+        QTest::newRow("número com ponto") << Licitacao("1.2019") << "" << "COT-1.vqz" << "COT-1.2019" << "";
     }
     void nomeDaResposta()
     {
@@ -201,6 +211,7 @@ private Q_SLOTS:
         QFETCH(QString, cpfCnpj);
         QFETCH(QString, arquivo);
         QFETCH(QString, nome);
+        QFETCH(QString, gravado);
         Gravar(QStringLiteral("recebido.vqz"), Vqz(xml));
         TExpImpCotacao driver;
         QVERIFY(Importar(driver, QStringLiteral("recebido")));
@@ -214,7 +225,8 @@ private Q_SLOTS:
         QCOMPARE(ImpExpLog().Linhas.last(), QStringLiteral("Arquivo VQZ salvo com sucesso."));
         const auto resposta = LerResposta(arquivo);
         QCOMPARE((*resposta->Itens)[0].ValorCotado, 3.25);
-        QCOMPARE(resposta->FornecedorCPFCNPJ, cpfCnpj);
+        QCOMPARE(resposta->FornecedorCPFCNPJ, gravado);
+        QCOMPARE(teste::ErroVqzEstrito(FDiretorio + arquivo), QString());
     }
 
     // Every line of a successful import and of a successful export, in order.
@@ -294,6 +306,109 @@ private Q_SLOTS:
         QVERIFY(Exportar(driver));
         QCOMPARE(Arquivos(), QStringList{arquivo});
         QCOMPARE((*LerResposta(arquivo)->Itens)[0].ValorCotado, 7.5);
+    }
+
+    // A file chosen as "X.VQZ" is the one read (not "X.vqz", another file on
+    // this file system); the answer takes the usual name and extension and
+    // replaces it.
+    void extensaoEmMaiusculas_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("extensao");
+        QTest::newRow("outro nome") << "X" << ".VQZ";
+        QTest::newRow("nome da resposta") << "COT-12-2019" << ".VQZ";
+        QTest::newRow("caixa mista") << "COT-12-2019" << ".Vqz";
+    }
+    void extensaoEmMaiusculas()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, extensao);
+        Gravar(nome + extensao, Vqz(Licitacao("12/2019")));
+        Gravar(nome + QStringLiteral(".vqz"), Vqz(Pesquisa(9)));
+        TExpImpCotacao driver;
+        TTabelas& t = *FTabelas;
+        QVERIFY(driver.Importar(nome, FDiretorio, FDiretorioTemp, t.mmDados, t.mmGrupos, t.mmItens, t.mmCotas,
+                                extensao));
+        QCOMPARE(driver.Cotacao.NumeroAlfa, QStringLiteral("12/2019"));
+        Responder(1, 2.5);
+
+        QVERIFY(Exportar(driver));
+        QCOMPARE(driver.NomeArquivo, QStringLiteral("COT-12-2019"));
+        QCOMPARE(driver.ExtensaoArquivo, QStringLiteral(".vqz"));
+        QVERIFY(!Arquivos().contains(nome + extensao));
+        QVERIFY(Arquivos().contains(QStringLiteral("COT-12-2019.vqz")));
+        QCOMPARE((*LerResposta(QStringLiteral("COT-12-2019.vqz"))->Itens)[0].ValorCotado, 2.5);
+        QCOMPARE(teste::ErroVqzEstrito(FDiretorio + QStringLiteral("COT-12-2019.vqz")), QString());
+        if (nome != u"COT-12-2019")  // the other file of the same name is left alone
+            QCOMPARE(Arquivos(), (QStringList{QStringLiteral("COT-12-2019.vqz"), nome + QStringLiteral(".vqz")}));
+        QVERIFY(TemporariaVazia());
+    }
+
+    // A named pipe, a socket or a folder under the name read is as no file:
+    // refused at once, with the message of a missing file.
+    void arquivoNaoRegular_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("pipe nomeado") << "fifo";
+        QTest::newRow("socket") << "socket";
+        QTest::newRow("pasta") << "pasta";
+    }
+    void arquivoNaoRegular()
+    {
+        QFETCH(QString, tipo);
+        const QString caminho = FDiretorio + QStringLiteral("recebido.vqz");
+        if (tipo == u"fifo")
+            QVERIFY(teste::CriarFifo(caminho));
+        else if (tipo == u"socket")
+            QVERIFY(teste::CriarSocket(caminho));
+        else
+            QVERIFY(QDir().mkdir(caminho));
+        const teste::TDesbloqueioFifo desbloqueio(caminho);
+        TApresentadorRoteirizado apresentador;
+        apresentador.Responder(mrOk);
+        TExpImpCotacao driver;
+        bool resultado = true;
+        QCOMPARE(Falha([&] { resultado = Importar(driver, QStringLiteral("recebido")); }), QStringLiteral("<nada>"));
+        QVERIFY(!resultado);
+        QCOMPARE(ImpExpLog().Linhas,
+                 (QStringList{"Abrindo arquivo...", Erro("Não foi possível carregar o arquivo VQZ.")}));
+        QCOMPARE(apresentador.Mensagens().size(), 1);
+        ConferirAviso(apresentador.Mensagens().first(), MensagemImportacao, QString());
+    }
+
+    // Copies a save left behind when it was cut short ("COT-….vqz.XXXXXX",
+    // untouched for over an hour) go when the folder is read from or saved
+    // to; a fresh one (maybe a save in progress) and other names stay.
+    void copiasAbandonadas()
+    {
+        const QDateTime antiga = QDateTime::currentDateTime().addSecs(-2 * 60 * 60);
+        const auto copia = [&](const QString& nome, const QDateTime& quando) {
+            Gravar(nome, QByteArray("cópia"));
+            QFile arquivo(FDiretorio + nome);
+            QVERIFY(arquivo.open(QIODevice::ReadWrite));
+            QVERIFY(arquivo.setFileTime(quando, QFileDevice::FileModificationTime));
+        };
+        const QStringList ficam = {"COT-12-2019.vqz.AbC12", "COT-12-2019.vqz.bak", "COT-7.vqz.q1W2e3",
+                                   "outro.vqz.AbC123", "COT-12-2019.VQZ.AbC123"};
+        for (const QString& nome : ficam)
+            copia(nome, nome == u"COT-7.vqz.q1W2e3" ? QDateTime::currentDateTime() : antiga);
+        copia(QStringLiteral("COT-12-2019.vqz.AbC123"), antiga);
+        copia(QStringLiteral("COT-PESQ-3-11111111000111.vqz.zz9ZZ9"), antiga);
+        Gravar(QStringLiteral("recebido.vqz"), Vqz(Licitacao("12/2019")));
+
+        TExpImpCotacao driver;
+        QVERIFY(Importar(driver, QStringLiteral("recebido")));
+        QStringList esperados = ficam + QStringList{QStringLiteral("recebido.vqz")};
+        esperados.sort();
+        QCOMPARE(Arquivos(), esperados);
+
+        copia(QStringLiteral("COT-1.vqz.XyZ789"), antiga);
+        QVERIFY(Exportar(driver));
+        esperados.removeOne(QStringLiteral("recebido.vqz"));
+        esperados << QStringLiteral("COT-12-2019.vqz");
+        esperados.sort();
+        QCOMPARE(Arquivos(), esperados);
+        QCOMPARE(teste::ErroVqzEstrito(FDiretorio + QStringLiteral("COT-12-2019.vqz")), QString());
     }
 
     // The file chosen is the one read, dots in its name and all.
@@ -480,8 +595,9 @@ private Q_SLOTS:
         QVERIFY(TemporariaVazia());
     }
 
-    // Without a folder of its own the driver uses the program's private
-    // temporary folder, outside the program's folder, and leaves it empty.
+    // Without a folder of its own the driver saves through the program's
+    // private temporary folder, outside the program's folder, and leaves
+    // nothing in it but its lock.
     void pastaTemporariaPropria()
     {
         const QString pasta = PastaTemporariaCotacao();
@@ -496,10 +612,10 @@ private Q_SLOTS:
         TTabelas& t = *FTabelas;
         QVERIFY(driver.Importar(QStringLiteral("recebido"), FDiretorio, QString(), t.mmDados, t.mmGrupos, t.mmItens,
                                 t.mmCotas));
-        QCOMPARE(driver.DiretorioTemp, pasta);
         QVERIFY(driver.Exportar(FDiretorio, QString(), t.mmDados, t.mmItens, t.mmGrupos));
         QCOMPARE(Arquivos(), QStringList{QStringLiteral("COT-12-2019.vqz")});
-        QVERIFY(QDir(pasta).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QCOMPARE(QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{NomeBloqueioPastaTemporaria()});
     }
 };
 

@@ -1,6 +1,7 @@
 #include "common/Excecoes.h"
 #include "exchange/uVersao.h"
 #include "exchange/uZelCompactador.h"
+#include "support/ArquivosEspeciais.h"
 #include "support/TesteComum.h"
 
 #include <QCryptographicHash>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <zlib.h>
@@ -620,6 +622,88 @@ private Q_SLOTS:
         QVERIFY(QDir().mkdir(p.Vqz + QStringLiteral("/PASTA.vqz")));
         QVERIFY(!DescompactarArquivo(Formato, p.Vqz, p.Trabalho + QStringLiteral("/PASTA.xml")));
         QVERIFY(Conteudo(p.Trabalho).isEmpty());
+    }
+
+    // A file is judged by its 36-byte header before its body is read: a wrong
+    // magic number, or a body longer than any acceptable XML could make, is
+    // refused at once and the body never comes into memory. The files are a
+    // few gigabytes of hole.
+    void arquivoEnorme_data()
+    {
+        QTest::addColumn<QByteArray>("inicio");
+        QTest::newRow("número mágico errado") << QByteArray("PK\x03\x04 nada de cotação");
+        // Zeros behind a good header would be zlib's "incorrect header check" if read.
+        QTest::newRow("cabeçalho válido") << CompactarBytes(Formato, TextoLatin1()).left(TCabecalhoVqz::Tamanho);
+    }
+    void arquivoEnorme()
+    {
+        QFETCH(QByteArray, inicio);
+        TPastas p;
+        const QString caminhoVqz = p.Vqz + QStringLiteral("/COT.vqz");
+        QVERIFY(teste::CriarArquivoEsparso(caminhoVqz, inicio, qint64(3) << 30));
+        const qint64 picoAntes = teste::PicoDeMemoria();
+
+        QByteArray xml;
+        const TFalha naMemoria = Capturar([&] { LerVqzEmMemoria(Formato, caminhoVqz, xml); });
+        QCOMPARE(naMemoria.Classe, QStringLiteral("EZelException"));
+        QCOMPARE(naMemoria.Mensagem, Invalido(caminhoVqz));
+        QVERIFY(xml.isEmpty());
+
+        const TFalha noDisco =
+            Capturar([&] { DescompactarArquivo(Formato, p.Vqz, p.Trabalho + QStringLiteral("/COT.xml")); });
+        QCOMPARE(noDisco.Classe, QStringLiteral("EZelException"));
+        QCOMPARE(noDisco.Mensagem, Invalido(caminhoVqz));
+        QVERIFY(Conteudo(p.Trabalho).isEmpty());
+        QVERIFY(teste::PicoDeMemoria() - picoAntes < qint64(64) << 20);
+    }
+
+    // A named pipe, a device, a socket or a folder under the .vqz's name is
+    // no file to read: the readers answer as for a missing file, without
+    // waiting. Nothing here is ever written under that name (see
+    // support/ArquivosEspeciais.h).
+    void arquivoNaoRegular_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("pipe nomeado") << "fifo";
+        QTest::newRow("dispositivo") << "dispositivo";
+        QTest::newRow("socket") << "socket";
+        QTest::newRow("pasta") << "pasta";
+    }
+    void arquivoNaoRegular()
+    {
+        QFETCH(QString, tipo);
+        TPastas p;
+        const QString caminhoVqz = p.Vqz + QStringLiteral("/COT.vqz");
+        if (tipo == u"fifo")
+            QVERIFY(teste::CriarFifo(caminhoVqz));
+        else if (tipo == u"dispositivo")
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), caminhoVqz));
+        else if (tipo == u"socket")
+            QVERIFY(teste::CriarSocket(caminhoVqz));
+        else
+            QVERIFY(QDir().mkdir(caminhoVqz));
+        // The link goes first, whatever happens below.
+        const auto semLigacao = qScopeGuard([&] { QFile::remove(caminhoVqz); });
+        const teste::TDesbloqueioFifo desbloqueio(caminhoVqz);
+
+        QVERIFY(!ArquivoRegular(caminhoVqz));
+        bool lido = true;
+        QByteArray xml;
+        QCOMPARE(Capturar([&] { lido = LerVqzEmMemoria(Formato, caminhoVqz, xml); }).Mensagem, QString());
+        QVERIFY(!lido);
+        lido = true;
+        const QString caminhoXml = p.Trabalho + QStringLiteral("/COT.xml");
+        QCOMPARE(Capturar([&] { lido = DescompactarArquivo(Formato, p.Vqz, caminhoXml); }).Mensagem, QString());
+        QVERIFY(!lido);
+        QVERIFY(Conteudo(p.Trabalho).isEmpty());
+        QVERIFY(TMD5CheckSum::CalcularMD5(caminhoVqz) == TResumoMD5{});
+
+        // Nor is one packed as the XML.
+        const QString fifoXml = p.Trabalho + QStringLiteral("/ENTRADA.xml");
+        QVERIFY(teste::CriarFifo(fifoXml));
+        const teste::TDesbloqueioFifo desbloqueioXml(fifoXml);
+        QVERIFY(!CompactarArquivo(Formato, p.Vqz, fifoXml));
+        QVERIFY(!QFileInfo::exists(p.Vqz + QStringLiteral("/ENTRADA.vqz")));
     }
 
     void falhaNaGravacaoPreservaAnterior_data()

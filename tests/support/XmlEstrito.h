@@ -1,26 +1,61 @@
 #pragma once
-// An independent check of an answer file: Python unpacks the body with its
-// own zlib and parses the XML with expat, which refuses everything XML 1.0
-// forbids (control characters, references to them, bad encodings).
+// An answer file checked by a strict XML parser that is not ours: Python's
+// expat, which refuses what XML 1.0 forbids.
 
+#include "exchange/ArquivoCotacao.h"
+#include "exchange/uZelCompactador.h"
+
+#include <QByteArray>
 #include <QDebug>
 #include <QProcess>
 #include <QString>
 
+namespace teste {
+
+// Empty when expat accepts xml; else its reason.
+inline QString ErroXmlEstrito(const QByteArray& xml)
+{
+    static const QString programa = QStringLiteral(
+        "import sys, xml.parsers.expat as expat\n"
+        "parser = expat.ParserCreate()\n"
+        "try:\n"
+        "    parser.Parse(sys.stdin.buffer.read(), True)\n"
+        "except expat.ExpatError as erro:\n"
+        "    print(erro)\n"
+        "    sys.exit(1)\n");
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), programa});
+    if (!python.waitForStarted())
+        return QStringLiteral("python3 não pôde ser executado");
+    python.write(xml);
+    python.closeWriteChannel();
+    if (!python.waitForFinished(60000))
+        return QStringLiteral("python3 não terminou");
+    if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        return QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError()).trimmed();
+    return QString();
+}
+
+// The same for the XML inside the .vqz at caminho.
+inline QString ErroVqzEstrito(const QString& caminho)
+{
+    QByteArray xml;
+    try {
+        if (!LerVqzEmMemoria(VersaoFormatoCotacao(), caminho, xml))
+            return QStringLiteral("%1 não encontrado").arg(caminho);
+    } catch (const EErro& e) {
+        return e.Mensagem();
+    }
+    return ErroXmlEstrito(xml);
+}
+
+} // namespace teste
+
+// True when expat accepts the answer file's XML; the reason is logged when not.
 inline bool XmlEstritoAceita(const QString& caminhoVqz)
 {
-    static const char* const programa = R"(
-import sys, zlib, xml.parsers.expat
-dados = open(sys.argv[1], 'rb').read()
-texto = zlib.decompress(dados[36:])
-parser = xml.parsers.expat.ParserCreate()
-parser.Parse(texto, True)
-)";
-    QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(programa), caminhoVqz});
-    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
-        qWarning().noquote() << "XML recusado:" << caminhoVqz << python.readAllStandardError();
-        return false;
-    }
-    return true;
+    const QString erro = teste::ErroVqzEstrito(caminhoVqz);
+    if (!erro.isEmpty())
+        qWarning().noquote() << "XML recusado:" << caminhoVqz << erro;
+    return erro.isEmpty();
 }

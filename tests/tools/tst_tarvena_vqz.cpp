@@ -1,6 +1,7 @@
 #include "ComandosVqz.h"
 #include "exchange/ArquivoCotacao.h"
 #include "exchange/uZelCompactador.h"
+#include "support/ArquivosEspeciais.h"
 #include "support/TesteComum.h"
 
 #include <QBuffer>
@@ -192,6 +193,58 @@ private Q_SLOTS:
         const TResultado r = Executar(argumentos);
         QCOMPARE(r.Status, SaidaArquivoRecusado);
         QVERIFY2(r.Erro.startsWith(mensagem), qPrintable(r.Erro));
+    }
+
+    // A named pipe or a socket is refused as a missing file by every
+    // command, without waiting on it.
+    void arquivoNaoRegular_data()
+    {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("tipo");
+        for (const char* comando : {"show", "unpack", "rewrite", "pack"})
+            for (const char* tipo : {"fifo", "socket"})
+                QTest::addRow("%s %s", comando, tipo) << QString::fromLatin1(comando) << QString::fromLatin1(tipo);
+    }
+    void arquivoNaoRegular()
+    {
+        QFETCH(QString, comando);
+        QFETCH(QString, tipo);
+        QTemporaryDir pasta;
+        const QString caminho =
+            pasta.filePath(tipo + (comando == u"pack" ? QStringLiteral(".xml") : QStringLiteral(".vqz")));
+        if (tipo == u"fifo")
+            QVERIFY(teste::CriarFifo(caminho));
+        else
+            QVERIFY(teste::CriarSocket(caminho));
+        const teste::TDesbloqueioFifo desbloqueio(caminho);
+        QStringList argumentos{comando, caminho};
+        if (comando == u"rewrite") {
+            QVERIFY(QDir(pasta.path()).mkdir(QStringLiteral("destino")));
+            argumentos << pasta.filePath(QStringLiteral("destino"));
+        }
+
+        const TResultado r = Executar(argumentos);
+        QCOMPARE(r.Status, SaidaArquivoRecusado);
+        QVERIFY2(r.Erro.startsWith(QStringLiteral("Arquivo %1 não encontrado.").arg(caminho)), qPrintable(r.Erro));
+        QVERIFY(r.Binario.isEmpty());
+        QVERIFY(r.Saida.isEmpty());
+    }
+
+    // A file of a few gigabytes (a hole on disk) whose header is not a
+    // quotation's: refused by its header, its body never read into memory.
+    void arquivoEnorme()
+    {
+        const QString vqz = Caminho(QStringLiteral("enorme.vqz"));
+        QVERIFY(teste::CriarArquivoEsparso(vqz, QByteArray("PK\x03\x04"), qint64(3) << 30));
+        const qint64 pico = teste::PicoDeMemoria();
+        for (const char* comando : {"show", "unpack"}) {
+            const TResultado r = Executar({QString::fromLatin1(comando), vqz});
+            QCOMPARE(r.Status, SaidaArquivoRecusado);
+            QVERIFY2(r.Erro.startsWith(QStringLiteral("Arquivo %1 inválido.").arg(vqz)), qPrintable(r.Erro));
+            QVERIFY(r.Binario.isEmpty());
+        }
+        QVERIFY(teste::PicoDeMemoria() - pico < qint64(64) << 20);
+        QFile::remove(vqz);
     }
 
     void show_data()

@@ -62,25 +62,22 @@ int Recusado(TContexto& c, const QString& mensagem, bool comLog = false)
     return SaidaArquivoRecusado;
 }
 
-bool ExisteArquivo(const QString& caminho)
+int NaoEncontrado(TContexto& c, const QString& caminho)
 {
-    const QFileInfo info(caminho);
-    return info.exists() && !info.isDir();
+    return Recusado(c, QStringLiteral("Arquivo %1 não encontrado.").arg(caminho));
 }
 
 int Unpack(TContexto& c, const QStringList& args)
 {
     const QString vqz = args.value(0);
-    if (!ExisteArquivo(vqz))
-        return Recusado(c, QStringLiteral("Arquivo %1 não encontrado.").arg(vqz));
     if (args.size() == 2) {
-        LerVqz(VersaoFormatoCotacao(), vqz, args.at(1), LimitePadraoXml);
+        if (!LerVqz(VersaoFormatoCotacao(), vqz, args.at(1), LimitePadraoXml))
+            return NaoEncontrado(c, vqz);
         return SaidaSucesso;
     }
-    QFile arquivo(vqz);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        return Recusado(c, QStringLiteral("Não foi possível abrir o arquivo %1. %2").arg(vqz, arquivo.errorString()));
-    const QByteArray xml = DescompactarBytes(VersaoFormatoCotacao(), arquivo.readAll(), vqz, LimitePadraoXml);
+    QByteArray xml;
+    if (!LerVqzEmMemoria(VersaoFormatoCotacao(), vqz, xml, LimitePadraoXml))
+        return NaoEncontrado(c, vqz);
     c.Saida.flush();
     if (c.SaidaBinaria.write(xml) != xml.size())
         return Recusado(c, QStringLiteral("Não foi possível escrever o XML na saída padrão."));
@@ -90,8 +87,9 @@ int Unpack(TContexto& c, const QStringList& args)
 int Pack(TContexto& c, const QStringList& args)
 {
     const QString xml = args.value(0);
-    if (!ExisteArquivo(xml))
-        return Recusado(c, QStringLiteral("Arquivo %1 não encontrado.").arg(xml));
+    // A named pipe or a device is refused as missing: reading it may never end.
+    if (!ArquivoRegular(xml))
+        return NaoEncontrado(c, xml);
     const QString pasta = args.size() == 2 ? args.at(1) : QFileInfo(xml).absolutePath();
     if (!QFileInfo(pasta).isDir())
         return Recusado(c, QStringLiteral("Pasta %1 não encontrada.").arg(pasta));

@@ -386,6 +386,23 @@ private Q_SLOTS:
         QVERIFY(!t.Habilitado(C::mnImprimir));
         QCOMPARE(j.dbgItens()->model()->rowCount(), 0);
 
+        // Typing into the proposal fields or the grid adds no row.
+        QVERIFY(t.Mostrar());
+        j.edFornecedor()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(Foco(), j.edFornecedor());
+        Teclar(CpfValido);
+        QTest::keyClick(Foco(), Qt::Key_Return);
+        j.dbgItens()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Foco(), Qt::Key_Insert);
+        QTest::keyClick(Foco(), Qt::Key_Down);
+        Teclar(QStringLiteral("12"));
+        QCOMPARE(apresentador.Mensagens().size(), 1);
+        QVERIFY(j.Editor().mmDados().IsEmpty());
+        QVERIFY(j.Editor().mmItens().IsEmpty());
+        QCOMPARE(j.edFornecedor()->text(), QString());
+        QCOMPARE(j.dbgItens()->model()->rowCount(), 0);
+        QCOMPARE(Arquivos(Pasta()), QStringList{QStringLiteral("quebrada.vqz")});
+
         // After a good file: while the failure is told, the window already
         // shows what it left, not the previous file's rows and header.
         j.AbrirCotacao(GravarCotacao(Pasta(), QStringLiteral("recebida.vqz"), XmlPrincipal()));
@@ -484,6 +501,7 @@ private Q_SLOTS:
         QTest::newRow("CNPJ inválido") << "11222333000182" << "O CNPJ do fornecedor é inválido."
                                        << "11222333000182";
         QTest::newRow("dez dígitos") << "5299822472" << "O CPF/CNPJ do fornecedor está inválido." << "5299822472";
+        QTest::newRow("só brancos") << "   " << QString() << "";
     }
 
     void cpfCnpjAoSair()
