@@ -40,6 +40,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QFontMetrics>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QTimer>
 #include <QToolTip>
 #include <QTranslator>
@@ -758,6 +760,20 @@ public:
     bool isEmpty() const override { return false; }
 };
 
+// The file dialog's dates in the program's language: Qt's own list writes
+// them in the machine's, which is English on a machine without a language.
+class TDatasNoIdioma : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& indice, int papel) const override
+    {
+        if (papel == Qt::DisplayRole && indice.column() == 3)
+            if (const auto* arquivos = qobject_cast<const QFileSystemModel*>(sourceModel()))
+                return QLocale().toString(arquivos->lastModified(mapToSource(indice)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(indice, papel);
+    }
+};
+
 } // namespace
 
 void CarregarTraducoesQt()
@@ -783,6 +799,8 @@ void AjustarDialogoArquivo(QFileDialog& dialogo)
 {
     // Qt's own dialog (not a desktop's): a sidebar wide enough for its
     // places, and columns for a size and a date in full.
+    if (!dialogo.proxyModel())
+        dialogo.setProxyModel(new TDatasNoIdioma(&dialogo));
     const QFontMetrics medidas(dialogo.font());
     if (auto* lateral = dialogo.findChild<QSplitter*>(QStringLiteral("splitter")); lateral && lateral->count() == 2) {
         int largura = medidas.horizontalAdvance(QStringLiteral("Computador"));

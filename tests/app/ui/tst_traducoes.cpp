@@ -5,6 +5,8 @@
 #include "support/TesteJanela.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -47,6 +49,20 @@ private Q_SLOTS:
         QVERIFY(lateral->sizes().value(0) > dialogo.fontMetrics().horizontalAdvance(QStringLiteral("Computador")) + 32);
         auto* lista = dialogo.findChild<QTreeView*>(QStringLiteral("treeView"));
         QVERIFY(lista);
+        // A file's date in the program's language.
+        QTemporaryDir pasta;
+        const QDateTime quando(QDate(2024, 3, 5), QTime(14, 30));
+        {
+            QFile arquivo(pasta.filePath(QStringLiteral("recebida.vqz")));
+            QVERIFY(arquivo.open(QIODevice::WriteOnly));
+            QVERIFY(arquivo.setFileTime(quando, QFileDevice::FileModificationTime));
+        }
+        dialogo.setDirectory(pasta.path());
+        QTRY_COMPARE(lista->model()->rowCount(lista->rootIndex()), 1);
+        QCOMPARE(lista->model()->index(0, 3, lista->rootIndex()).data().toString(),
+                 QLocale().toString(quando, QLocale::ShortFormat));
+        if (QLocale::system().language() == QLocale::C)
+            QCOMPARE(lista->model()->index(0, 3, lista->rootIndex()).data().toString(), QStringLiteral("05/03/2024 14:30"));
         QVERIFY(lista->header()->sectionSize(3)
                 > dialogo.fontMetrics().horizontalAdvance(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)));
     }
