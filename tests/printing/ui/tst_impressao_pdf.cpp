@@ -12,6 +12,9 @@
 #include "support/TesteJanela.h"
 
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
 #include <QPageLayout>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -60,6 +63,39 @@ std::function<R(A...)> Proibido(const char* oque)
         QTest::qFail(oque, __FILE__, __LINE__);
         return R();
     };
+}
+
+// A page of thin rules 2.05 mm apart (every one at another fraction of a
+// pixel at the zoom of a preview), 100 mm long from 10 mm.
+TPaginaRelatorio PaginaDeRegras(int quantas, double primeira)
+{
+    TPaginaRelatorio pagina;
+    for (int i = 0; i < quantas; ++i)
+        pagina.Regras.push_back({QStringLiteral("regra"), 10, primeira + i * 2.05, 100, RegraFina});
+    return pagina;
+}
+
+// The darkest grey of the pixels of column x from row de to row ate.
+int MaisEscuro(const QImage& imagem, int x, int de, int ate)
+{
+    int escuro = 255;
+    for (int y = std::max(0, de); y <= std::min(imagem.height() - 1, ate); ++y)
+        escuro = std::min(escuro, qGray(imagem.pixel(x, y)));
+    return escuro;
+}
+
+// The runs of dark pixels (grey below 140) down column x: their first rows.
+QList<int> FaixasEscuras(const QImage& imagem, int x, int de, int ate)
+{
+    QList<int> faixas;
+    bool escuro = false;
+    for (int y = std::max(0, de); y <= std::min(imagem.height() - 1, ate); ++y) {
+        const bool agora = qGray(imagem.pixel(x, y)) < 140;
+        if (agora && !escuro)
+            faixas << y;
+        escuro = agora;
+    }
+    return faixas;
 }
 
 } // namespace
@@ -409,6 +445,105 @@ private Q_SLOTS:
         impressora.setFromTo(2, 3);
         TfmVisualizacaoProposta faixa(impressora, montado);
         QCOMPARE(faixa.Visualizacao()->pageCount(), 2);
+    }
+
+    // A thin rule shows on screen at the zoom of a preview at page width,
+    // wherever it falls between two rows of pixels: painted on an image, or
+    // recorded at the printer's resolution and shown scaled as the preview
+    // shows its pages. At the printer's resolution it keeps its thickness.
+    void regraFinaNaTela_data()
+    {
+        QTest::addColumn<double>("pixelsPorMm");
+        QTest::addColumn<bool>("gravadaNaImpressora");
+        QTest::newRow("imagem, 3 px/mm") << 3.0 << false;
+        QTest::newRow("imagem, 4 px/mm") << 4.0 << false;
+        QTest::newRow("visualização, 3 px/mm") << 3.0 << true;
+        QTest::newRow("visualização, 4 px/mm") << 4.0 << true;
+    }
+    void regraFinaNaTela()
+    {
+        QFETCH(double, pixelsPorMm);
+        QFETCH(bool, gravadaNaImpressora);
+        const TPaginaRelatorio pagina = PaginaDeRegras(21, 10);
+        QImage imagem(int(210 * pixelsPorMm), int(297 * pixelsPorMm), QImage::Format_RGB32);
+        imagem.fill(Qt::white);
+        {
+            QPainter pintor(&imagem);
+            if (gravadaNaImpressora) {
+                const double impressora = 1200 / 25.4;
+                QPicture gravacao;
+                QPainter gravador(&gravacao);
+                PintarPagina(gravador, pagina, impressora, impressora);
+                gravador.end();
+                pintor.scale(pixelsPorMm / impressora, pixelsPorMm / impressora);
+                pintor.drawPicture(0, 0, gravacao);
+            } else {
+                PintarPagina(pintor, pagina, pixelsPorMm, pixelsPorMm);
+            }
+        }
+        for (const TRegraColocada& r : pagina.Regras) {
+            const int meio = int(r.Y * pixelsPorMm);
+            for (const double x : {10.2, 60.0, 109.8})
+                QVERIFY2(MaisEscuro(imagem, int(x * pixelsPorMm), meio - 1, meio + 1) < 140,
+                         qPrintable(QStringLiteral("regra em %1 mm, x %2 mm").arg(r.Y).arg(x)));
+            QCOMPARE(MaisEscuro(imagem, int(112 * pixelsPorMm), meio - 1, meio + 1), 255);
+        }
+
+        // At 1200 dpi a rule of 0.2 mm is 9 or 10 rows of pixels.
+        const double fino = 1200 / 25.4;
+        QImage impressa(int(120 * fino), int(60 * fino), QImage::Format_Grayscale8);
+        impressa.fill(Qt::white);
+        {
+            QPainter pintor(&impressa);
+            PintarPagina(pintor, PaginaDeRegras(1, 10.013), fino, fino);
+        }
+        const QList<int> faixas = FaixasEscuras(impressa, int(50 * fino), 0, impressa.height() - 1);
+        QCOMPARE(faixas.size(), 1);
+        int linhas = 0;
+        for (int y = faixas.first(); y < impressa.height() && qGray(impressa.pixel(int(50 * fino), y)) < 140; ++y)
+            ++linhas;
+        QVERIFY2(linhas >= 9 && linhas <= 10, qPrintable(QString::number(linhas)));
+    }
+
+    // The preview window at page width (under 4.5 pixels per millimetre):
+    // every thin rule of the page is seen.
+    void regraFinaNaVisualizacao_data()
+    {
+        QTest::addColumn<int>("largura");
+        QTest::newRow("685 px") << 685;
+        QTest::newRow("907 px") << 907;
+        QTest::newRow("1018 px") << 1018;
+    }
+    void regraFinaNaVisualizacao()
+    {
+        QFETCH(int, largura);
+        TRelatorioMontado relatorio;
+        TBandaMontada banda;
+        banda.Banda = QStringLiteral("regras");
+        banda.Altura = 60;
+        banda.Regras = PaginaDeRegras(12, 20.013).Regras;
+        relatorio.Bandas.push_back(banda);
+
+        QPrinter impressora(QPrinter::HighResolution);
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                             QMarginsF(5, 10, 5, 10), QPageLayout::Millimeter));
+        TfmVisualizacaoProposta janela(impressora, relatorio);
+        janela.resize(largura, 800);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        janela.Visualizacao()->fitToWidth();
+        QApplication::processEvents();
+        const QImage imagem = janela.Visualizacao()->grab().toImage();
+        const double escala = janela.Visualizacao()->zoomFactor() * imagem.logicalDpiX() / 25.4;
+        QVERIFY2(escala < 4.5, qPrintable(QString::number(escala)));  // a 0.2 mm rule is under a pixel
+
+        // Down the middle of the rules, on the white page: the rules and
+        // nothing else, at their distances.
+        const QList<int> faixas = FaixasEscuras(imagem, imagem.width() / 3, 0, imagem.height() - 1);
+        QCOMPARE(faixas.size(), 12);
+        QVERIFY2(qAbs((faixas.last() - faixas.first()) - 11 * 2.05 * escala) <= 2,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(faixas.first()).arg(faixas.last())));
     }
 
 private:
