@@ -94,6 +94,11 @@ double TMedidorFonteQt::AlturaLinha(const TFonteRelatorio& fonte) const
     return Metricas(fonte).Metricas.lineSpacing() / PixelsPorPontoMedicao * MmPorPonto;
 }
 
+double TMedidorFonteQt::Ascendente(const TFonteRelatorio& fonte) const
+{
+    return Metricas(fonte).Metricas.ascent() / PixelsPorPontoMedicao * MmPorPonto;
+}
+
 void PintarPagina(QPainter& pintor, const TPaginaRelatorio& pagina, double pixelsPorMmX, double pixelsPorMmY)
 {
     pintor.save();

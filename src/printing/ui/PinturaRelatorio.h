@@ -30,6 +30,7 @@ class TMedidorFonteQt : public TMedidorTexto {
 public:
     double Largura(const QString& texto, const TFonteRelatorio& fonte) const override;
     double AlturaLinha(const TFonteRelatorio& fonte) const override;
+    double Ascendente(const TFonteRelatorio& fonte) const override;
 
 private:
     struct TMetricas {

@@ -65,6 +65,92 @@ std::function<R(A...)> Proibido(const char* oque)
     };
 }
 
+// Items at the widest values a proposal prints: the largest item number, a
+// unit price and an item total of R$ 999.999.999.999,99, a quantity of 16
+// characters and a unit price of 24.
+QList<TItemTeste> ItensLargos()
+{
+    return {{32767, 1, QStringLiteral("Item de valor máximo"), 1, 999999999999.99, 0, 1},
+            {32766, 2, QStringLiteral("Item de quantidade máxima"), 9999999999.99999, 0.01, 0, 2},
+            {32765, 3, QStringLiteral("Item de preço unitário máximo"), 0.01, 99999999999999, 0, 1}};
+}
+
+// Each numeric value of the items that must print whole, by element.
+QList<QPair<QString, QString>> NumerosDosItens(const QString& prefixo)
+{
+    QList<QPair<QString, QString>> numeros;
+    for (const char* item : {"32767", "32766", "32765"})
+        numeros.append({prefixo + QStringLiteral("Item"), QString::fromLatin1(item)});
+    numeros.append({prefixo + QStringLiteral("QtdLicitada"), QStringLiteral("9999999999,99999")});
+    numeros.append({prefixo + QStringLiteral("VlCotado"), QStringLiteral("999.999.999.999,99000")});
+    numeros.append({prefixo + QStringLiteral("VlCotado"), QStringLiteral("99.999.999.999.999,00000")});
+    numeros.append({prefixo + QStringLiteral("calcVlTotalCotado"), QStringLiteral("999.999.999.999,99")});
+    numeros.append({prefixo + QStringLiteral("calcVlTotalCotado"), QStringLiteral("100.000.000,00")});
+    return numeros;
+}
+
+QString XmlLotesPesquisa(const QList<TLoteTeste>& lotes)
+{
+    QString xml = QStringLiteral("<grupos>");
+    for (const TLoteTeste& l : lotes)
+        xml += QStringLiteral("<grupo><grupocodigo>%1</grupocodigo><grupodescricao>%2</grupodescricao>"
+                              "<grupovalor>%3</grupovalor>")
+                   .arg(QString::number(l.Codigo), l.Descricao, Dec(l.Valor))
+               + XmlItensPesquisa(l.Itens) + QStringLiteral("</grupo>");
+    return xml + QStringLiteral("</grupos>");
+}
+
+// The supplier's particulars at their longest, the numbers without blanks.
+void FornecedorLargo(TEditorCotacao& editor)
+{
+    TMemoryTable& f = editor.mmForneced();
+    f.Append();
+    const auto campo = [&f](const char* nome, const QString& valor) {
+        f.FieldByName(QString::fromLatin1(nome)).SetAsString(valor);
+    };
+    campo("FORRAZAOSOCIAL", QStringLiteral("Papelaria Exemplo Ltda"));
+    campo("FORCIDADE", QStringLiteral("Curitiba"));
+    campo("FORCEP", QStringLiteral("80010-000"));
+    campo("FORFONEEMPRESA", QStringLiteral("(041)3333-4444/55555"));
+    campo("FORFAXEMPRESA", QStringLiteral("(041)3333-4445/55556"));
+    campo("FORBANCO", QStringLiteral("00000000000000000001"));
+    campo("FORAGENCIA", QStringLiteral("12345678901234567890"));
+    campo("FORCONTACORRENTE", QStringLiteral("98765432109876543210"));
+    campo("FORFONEREPRESENTANTE", QStringLiteral("(041)99999-8888/7777"));
+    f.Post();
+    TMemoryTable& dados = editor.mmDados();
+    dados.Edit();
+    dados.FieldByName(QStringLiteral("FornecedorCPFCNPJ")).SetAsString(QStringLiteral("12.345.678/0001-95"));
+    dados.FieldByName(QStringLiteral("PropostaData")).SetAsString(QStringLiteral("05/03/2024"));
+    dados.FieldByName(QStringLiteral("PropostaValidade")).SetAsString(QStringLiteral("2147483647"));
+    dados.Post();
+}
+
+QList<QPair<QString, QString>> NumerosDoFornecedor()
+{
+    return {{QStringLiteral("dbtxtCPFCNPJ"), QStringLiteral("12.345.678/0001-95")},
+            {QStringLiteral("dbtxtCEP"), QStringLiteral("80.010-000")},
+            {QStringLiteral("dbtxtFoneEmpresa"), QStringLiteral("(041)3333-4444/55555")},
+            {QStringLiteral("dbtxtFaxEmpresa"), QStringLiteral("(041)3333-4445/55556")},
+            {QStringLiteral("dbtxtBanco"), QStringLiteral("00000000000000000001")},
+            {QStringLiteral("dbtxtAgencia"), QStringLiteral("12345678901234567890")},
+            {QStringLiteral("dbtxtContaCorrente"), QStringLiteral("98765432109876543210")},
+            {QStringLiteral("dbtxtFoneRepresentante"), QStringLiteral("(041)99999-8888/7777")},
+            {QStringLiteral("dbtxtValidadeProposta"), QStringLiteral("2147483647 dias")}};
+}
+
+// Where the ink of a line lies across the page.
+QPair<double, double> Tinta(const TTextoColocado& t, const TMedidorTexto& medidor)
+{
+    const double largura = medidor.Largura(t.Texto, t.Fonte);
+    double inicio = t.X;
+    if (t.Alinhamento == TAlinhamento::Direita)
+        inicio = t.X + t.Largura - largura;
+    else if (t.Alinhamento == TAlinhamento::Centro)
+        inicio = t.X + (t.Largura - largura) / 2;
+    return {inicio, inicio + largura};
+}
+
 // A page of thin rules 2.05 mm apart (every one at another fraction of a
 // pixel at the zoom of a preview), 100 mm long from 10 mm.
 TPaginaRelatorio PaginaDeRegras(int quantas, double primeira)
@@ -210,6 +296,92 @@ private Q_SLOTS:
             QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
         QVERIFY(!texto.contains(QStringLiteral("Clipe para papel")));  // priced 0
         QVERIFY(!texto.contains(QStringLiteral("Fita adesiva")));
+    }
+
+    // A number (or any value of one word) too wide for its box prints whole
+    // on one line, in the tender's and the survey's layouts, by item and by
+    // lot, at the widest values of each numeric field: smaller, or in the
+    // free space beside its box, never over another text nor off the page.
+    // The clerk reads each whole in the PDF too.
+    void numerosLargosInteiros_data()
+    {
+        QTest::addColumn<bool>("pesquisa");
+        QTest::addColumn<bool>("lotes");
+        QTest::newRow("licitação por item") << false << false;
+        QTest::newRow("licitação por lote") << false << true;
+        QTest::newRow("pesquisa por item") << true << false;
+        QTest::newRow("pesquisa por lote") << true << true;
+    }
+    void numerosLargosInteiros()
+    {
+        QFETCH(bool, pesquisa);
+        QFETCH(bool, lotes);
+        QTemporaryDir pasta;
+        TEditorCotacao editor;
+        const QList<TLoteTeste> listaLotes = {{1, QStringLiteral("Lote 1"), 1, 1, ItensLargos()}};
+        QString xml;
+        if (pesquisa)
+            xml = XmlPesquisa(2147483647, lotes ? QStringLiteral("Gi") : QStringLiteral("Pi"),
+                              lotes ? XmlLotesPesquisa(listaLotes) : XmlItensPesquisa(ItensLargos()));
+        else
+            xml = XmlLicitacao(QStringLiteral("PE99999/2024-ABCDEFG"), QStringLiteral("Pr"),
+                               lotes ? QStringLiteral("Gi") : QStringLiteral("Pi"), 1,
+                               lotes ? XmlLotes(listaLotes) : XmlItens(ItensLargos()));
+        Abrir(editor, pasta.path(), xml);
+        FornecedorLargo(editor);
+
+        QList<QPair<QString, QString>> numeros =
+            NumerosDosItens(lotes ? QStringLiteral("dbtxtGrupo") : QStringLiteral("dbtxt"));
+        numeros << NumerosDoFornecedor();
+        numeros.append({QStringLiteral("dbtxtValorTotalCotado"),
+                        editor.mmDados().FieldByName(QStringLiteral("ValorTotalCotado")).DisplayText()});
+        if (lotes) {
+            editor.mmGrupos().First();
+            numeros.append({QStringLiteral("dbtxtGrupoVlTotal"),
+                            editor.mmGrupos().FieldByName(QStringLiteral("VlTotal")).DisplayText()});
+        }
+        QVERIFY(numeros.last().second.size() >= 18);
+
+        const std::unique_ptr<TfmQRCotacao> relatorio = CriarProposta(editor, Observacao);
+        const TMedidorFonteQt medidor;
+        const TDocumentoRelatorio d =
+            MontarProposta(editor, *relatorio, medidor).Paginar(LarguraUtilProposta, AlturaUtilProposta);
+        for (const auto& [elemento, numero] : std::as_const(numeros))
+            QVERIFY2(d.LinhasDe(elemento).contains(numero), qPrintable(elemento + u' ' + numero));
+        QVERIFY(d.LinhasDe(QStringLiteral("qrlbModalidadeNrLicTitulo"))
+                    .join(u' ')
+                    .contains(pesquisa ? QStringLiteral("2147483647") : QStringLiteral("PE99999/2024-ABCDEFG")));
+
+        for (const TPaginaRelatorio& p : d.Paginas) {
+            for (size_t i = 0; i < p.Textos.size(); ++i) {
+                const TTextoColocado& t = p.Textos[i];
+                QVERIFY2(medidor.Largura(t.Texto, t.Fonte) <= t.Largura + 1e-6, qPrintable(t.Texto));
+                QVERIFY2(t.X >= 0 && t.X + t.Largura <= d.Largura + 1e-6, qPrintable(t.Texto));
+                QVERIFY2(t.Fonte.Pontos >= FonteMinima, qPrintable(t.Texto));
+                const auto [inicio, fim] = Tinta(t, medidor);
+                for (size_t j = i + 1; j < p.Textos.size(); ++j) {
+                    const TTextoColocado& u = p.Textos[j];
+                    if (u.Texto.isEmpty() || t.Texto.isEmpty() || u.Y >= t.Y + t.Altura - 1e-6
+                        || t.Y >= u.Y + u.Altura - 1e-6)
+                        continue;
+                    const auto [inicioU, fimU] = Tinta(u, medidor);
+                    QVERIFY2(fim <= inicioU + 1e-6 || fimU <= inicio + 1e-6, qPrintable(t.Texto + " | " + u.Texto));
+                }
+            }
+        }
+
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const QString pdf = pasta.path() + QStringLiteral("/proposta.pdf");
+        DialogosImpressao().EscolherArquivoPdf = [&](const QString&, QWidget*) { return pdf; };
+        QVERIFY(SalvarPropostaPdf(editor, Observacao, nullptr));
+        QProcess processo;
+        processo.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(processo.waitForFinished());
+        const QString texto = QString::fromUtf8(processo.readAllStandardOutput());
+        for (const auto& [elemento, numero] : std::as_const(numeros))
+            QVERIFY2(texto.contains(numero), qPrintable(elemento + u' ' + numero));
     }
 
     // Without a printer the print command says so, after saving, and opens
