@@ -90,8 +90,9 @@ struct TTextoBanda {
     double Esquerda = 0;
     double Topo = 0;
     // A text with a width is word-wrapped in it when too wide (a memo, or a
-    // field too long for its box) and the band grows with it; 0: one line as
-    // wide as its text (labels).
+    // field too long for its box) and the band grows with it, except a
+    // single word, which shrinks or widens first (see Montar above); 0: one
+    // line as wide as its text (labels).
     double Largura = 0;
     TFonteRelatorio Fonte;
     TAlinhamento Alinhamento = TAlinhamento::Esquerda;
