@@ -11,6 +11,10 @@
 #include <string_view>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 constexpr unsigned OpcoesLeitura = pugi::parse_default
@@ -173,6 +177,22 @@ std::unique_ptr<TTextoUtf8> Utf8DeBytes(const char* dados, std::size_t tamanho, 
     return texto;
 }
 
+// Gives the pages of freed memory back to the system. glibc serves a block
+// of many megabytes from its heap, not from a mapping of its own, once a
+// block of that size has been freed before (its mapping threshold follows
+// the frees, up to 32 MiB), and a freed heap block stays resident: the
+// released text of a document under that size (a price survey's, smaller
+// than a tender's) would still count at the peak of the open.
+void DevolverMemoriaLivre()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// Texts from this size on are worth handing back at once.
+constexpr qsizetype TamanhoDevolver = qsizetype(1) << 20;
+
 bool Falhar(pugi::xml_document& documento, QString* erro, const QString& texto)
 {
     documento.reset();
@@ -280,8 +300,13 @@ bool CarregarXml(pugi::xml_document& documento, const QByteArray& dados, QString
 bool CarregarXml(pugi::xml_document& documento, QByteArray&& dados, QString* erro)
 {
     QByteArray proprios = std::move(dados);
-    return Carregar(documento, proprios.constData(), std::size_t(proprios.size()), erro,
-                    [&proprios] { proprios = QByteArray(); });
+    return Carregar(documento, proprios.constData(), std::size_t(proprios.size()), erro, [&proprios] {
+        // Freed here only when not shared.
+        const bool grande = proprios.isDetached() && proprios.capacity() >= TamanhoDevolver;
+        proprios = QByteArray();
+        if (grande)
+            DevolverMemoriaLivre();
+    });
 }
 
 bool CarregarXmlArquivo(pugi::xml_document& documento, const QString& caminho, QString* erro)

@@ -6,10 +6,6 @@
 
 #include <memory>
 
-// The printable area of an A4 portrait page with the proposal's margins.
-inline constexpr double LarguraUtilProposta = 210 - 2 * MargemLateralProposta;
-inline constexpr double AlturaUtilProposta = 297 - MargemSuperiorProposta - MargemInferiorProposta;
-
 // TfmQRCotacao for a tender (TipoCotacao 0), TfmQRCotacaoPesquisa for a price
 // survey (1); nullptr for any other kind, which prints nothing.
 std::unique_ptr<TfmQRCotacao> CriarProposta(TEditorCotacao& editor, const QString& observacao);

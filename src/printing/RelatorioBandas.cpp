@@ -4,6 +4,7 @@
 #include "common/uMemoryTable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 
@@ -38,6 +39,44 @@ QString PartirPalavra(QString palavra, double largura, const TFonteRelatorio& fo
     return palavra;
 }
 
+bool Separador(QChar c)
+{
+    return c == u'.' || c == u',' || c == u';' || c == u':' || c == u'-' || c == u'/';
+}
+
+// A text that prints as one word: something other than blanks, and no blank
+// or line break inside.
+bool PalavraUnica(const QString& texto)
+{
+    const QString aparado = texto.trimmed();
+    if (aparado.isEmpty())
+        return false;
+    for (const QChar c : aparado)
+        if (c.isSpace())
+            return false;
+    return true;
+}
+
+// The font at the largest size, in tenths of a point and not below
+// FonteMinima, at which the word fits `largura`; the size at the floor when
+// even that does not fit.
+TFonteRelatorio FonteQueCabe(const QString& palavra, double largura, TFonteRelatorio fonte,
+                             const TMedidorTexto& medidor)
+{
+    if (fonte.Pontos <= FonteMinima)
+        return fonte;
+    const int minimo = int(std::lround(FonteMinima * 10));
+    const double larguraAtual = medidor.Largura(palavra, fonte);
+    int decimos = int(std::floor(fonte.Pontos * 10 * largura / larguraAtual + Eps));
+    decimos = std::clamp(decimos, minimo, int(std::floor(fonte.Pontos * 10 + Eps)));
+    fonte.Pontos = decimos / 10.0;
+    while (decimos > minimo && !Cabe(palavra, largura, fonte, medidor)) {
+        --decimos;
+        fonte.Pontos = decimos / 10.0;
+    }
+    return fonte;
+}
+
 // One element of a band while it is laid out: its designed box and where it
 // ends up.
 struct TElementoDisposto {
@@ -50,6 +89,13 @@ struct TElementoDisposto {
     double AlturaFinal = 0;
     double TopoFinal = 0;
     double AlturaLinha = 0;
+    // A word printed smaller than its designed font: that font, and how far
+    // its first line goes down to share the designed baseline.
+    TFonteRelatorio Fonte;
+    double Descida = 0;
+    // A word that does not fit even at FonteMinima: laid out once the
+    // neighbours' lines are known.
+    bool Alargar = false;
     QStringList Linhas;
 
     double FundoProjetado() const { return Topo + AlturaProjetada; }
@@ -58,7 +104,7 @@ struct TElementoDisposto {
 
 class TMontador {
 public:
-    explicit TMontador(const TMedidorTexto& medidor) : FMedidor(medidor) {}
+    TMontador(const TMedidorTexto& medidor, double largura) : FMedidor(medidor), FLargura(largura) {}
 
     int NovoGrupo() { return ++FGrupo; }
 
@@ -100,8 +146,10 @@ public:
 
 private:
     TBandaMontada Dispor(const TBanda& banda, int grupo) const;
+    void Alargar(std::vector<TElementoDisposto>& elementos, size_t indice) const;
 
     const TMedidorTexto& FMedidor;
+    double FLargura;
     std::vector<TBandaMontada> FBandas;
     int FGrupo = 0;
 };
@@ -116,12 +164,22 @@ TBandaMontada TMontador::Dispor(const TBanda& banda, int grupo) const
             texto.AoImprimir(valor);
         TElementoDisposto e;
         e.Texto = &texto;
+        e.Fonte = texto.Fonte;
         e.AlturaLinha = FMedidor.AlturaLinha(texto.Fonte);
         e.Esquerda = texto.Esquerda;
         e.Topo = texto.Topo;
         if (texto.Largura > 0) {
-            e.Linhas = QuebrarTexto(valor, texto.Largura, texto.Fonte, FMedidor);
             e.Direita = texto.Esquerda + texto.Largura;
+            if (PalavraUnica(valor) && !Cabe(valor.trimmed(), texto.Largura, texto.Fonte, FMedidor)) {
+                // A number or code is never split: a smaller font first.
+                const QString palavra = valor.trimmed();
+                e.Fonte = FonteQueCabe(palavra, texto.Largura, texto.Fonte, FMedidor);
+                e.Linhas = QStringList{palavra};
+                e.Alargar = !Cabe(palavra, texto.Largura, e.Fonte, FMedidor);
+                e.Descida = FMedidor.Ascendente(texto.Fonte) - FMedidor.Ascendente(e.Fonte);
+            } else {
+                e.Linhas = QuebrarTexto(valor, texto.Largura, texto.Fonte, FMedidor);
+            }
         } else {
             e.Linhas = QuebrarTexto(valor, SemLimite, texto.Fonte, FMedidor);
             double largura = 0;
@@ -130,9 +188,15 @@ TBandaMontada TMontador::Dispor(const TBanda& banda, int grupo) const
             e.Direita = texto.Esquerda + largura;
         }
         e.AlturaProjetada = e.AlturaLinha;
-        e.AlturaFinal = e.AlturaLinha * double(std::max<qsizetype>(1, e.Linhas.size()));
+        if (!(e.Fonte == texto.Fonte))
+            e.AlturaLinha = FMedidor.AlturaLinha(e.Fonte);
+        e.AlturaFinal = std::max(e.AlturaProjetada,
+                                 e.Descida + e.AlturaLinha * double(std::max<qsizetype>(1, e.Linhas.size())));
         elementos.push_back(std::move(e));
     }
+    for (size_t i = 0; i < elementos.size(); ++i)
+        if (elementos[i].Alargar)
+            Alargar(elementos, i);
     for (const TRegraBanda& regra : banda.Regras) {
         TElementoDisposto e;
         e.Regra = &regra;
@@ -195,15 +259,88 @@ TBandaMontada TMontador::Dispor(const TBanda& banda, int grupo) const
             linha.Elemento = e.Texto->Nome;
             linha.Texto = e.Linhas.at(i);
             linha.X = e.Esquerda;
-            linha.Y = e.TopoFinal + double(i) * e.AlturaLinha;
+            linha.Y = e.TopoFinal + e.Descida + double(i) * e.AlturaLinha;
             linha.Largura = e.Direita - e.Esquerda;
             linha.Altura = e.AlturaLinha;
-            linha.Fonte = e.Texto->Fonte;
+            linha.Fonte = e.Fonte;
             linha.Alinhamento = e.Texto->Alinhamento;
             montada.Textos.push_back(std::move(linha));
         }
     }
     return montada;
+}
+
+// Where the ink of each line of the other texts lies across the band: the
+// word of elementos[indice], at the smallest font and still too wide, widens
+// its box into the space left free on its line, away from its alignment
+// (a right-aligned number grows to the left), never closer than a blank to
+// another text nor past the printable width; when even that is too narrow
+// it wraps after its separators in the widest box it got.
+void TMontador::Alargar(std::vector<TElementoDisposto>& elementos, size_t indice) const
+{
+    TElementoDisposto& e = elementos[indice];
+    const QString palavra = e.Linhas.value(0);
+    const double necessaria = FMedidor.Largura(palavra, e.Fonte);
+    const double folga = FMedidor.Largura(QStringLiteral(" "), e.Fonte);
+    const double centro = (e.Esquerda + e.Direita) / 2;
+    const double topo = e.Topo + e.Descida;
+    const double fundo = topo + e.AlturaLinha;
+    double limiteEsquerdo = 0;
+    double limiteDireito = FLargura > 0 ? FLargura : std::numeric_limits<double>::max();
+    for (size_t k = 0; k < elementos.size(); ++k) {
+        const TElementoDisposto& g = elementos[k];
+        if (k == indice || !g.Texto)
+            continue;
+        for (qsizetype i = 0; i < g.Linhas.size(); ++i) {
+            const double y = g.Topo + g.Descida + double(i) * g.AlturaLinha;
+            if (y >= fundo - Eps || y + g.AlturaLinha <= topo + Eps || g.Linhas.at(i).isEmpty())
+                continue;
+            const double largura = FMedidor.Largura(g.Linhas.at(i), g.Fonte);
+            double inicio = g.Esquerda;
+            if (g.Texto->Alinhamento == TAlinhamento::Direita)
+                inicio = g.Direita - largura;
+            else if (g.Texto->Alinhamento == TAlinhamento::Centro)
+                inicio = (g.Esquerda + g.Direita - largura) / 2;
+            if (inicio + largura / 2 < centro)
+                limiteEsquerdo = std::max(limiteEsquerdo, inicio + largura + folga);
+            else
+                limiteDireito = std::min(limiteDireito, inicio - folga);
+        }
+    }
+    // The designed box is always the word's.
+    limiteEsquerdo = std::min(limiteEsquerdo, e.Esquerda);
+    limiteDireito = std::max(limiteDireito, e.Direita);
+
+    double falta = necessaria - (e.Direita - e.Esquerda);
+    const auto paraEsquerda = [&](double quanto) {
+        const double d = std::clamp(std::min(quanto, falta), 0.0, e.Esquerda - limiteEsquerdo);
+        e.Esquerda -= d;
+        falta -= d;
+    };
+    const auto paraDireita = [&](double quanto) {
+        const double d = std::clamp(std::min(quanto, falta), 0.0, limiteDireito - e.Direita);
+        e.Direita += d;
+        falta -= d;
+    };
+    switch (e.Texto->Alinhamento) {
+    case TAlinhamento::Direita:
+        paraEsquerda(falta);
+        paraDireita(falta);
+        break;
+    case TAlinhamento::Esquerda:
+        paraDireita(falta);
+        paraEsquerda(falta);
+        break;
+    case TAlinhamento::Centro:
+        paraEsquerda(falta / 2);
+        paraDireita(falta);
+        paraEsquerda(falta);
+        break;
+    }
+    if (falta > Eps) {
+        e.Linhas = QuebrarEmSeparadores(palavra, e.Direita - e.Esquerda, e.Fonte, FMedidor);
+        e.AlturaFinal = std::max(e.AlturaProjetada, e.Descida + e.AlturaLinha * double(e.Linhas.size()));
+    }
 }
 
 // --- Pagination ---
@@ -368,6 +505,47 @@ QStringList QuebrarTexto(const QString& texto, double largura, const TFonteRelat
     return linhas;
 }
 
+QStringList QuebrarEmSeparadores(const QString& palavra, double largura, const TFonteRelatorio& fonte,
+                                 const TMedidorTexto& medidor)
+{
+    QStringList linhas;
+    QString resto = palavra;
+    while (!resto.isEmpty() && !Cabe(resto, largura, fonte, medidor)) {
+        // The longest piece that ends after a separator and fits.
+        qsizetype corte = 0;
+        for (qsizetype i = 0; i + 1 < resto.size(); ++i) {
+            if (!Separador(resto.at(i)))
+                continue;
+            if (!Cabe(resto.left(i + 1), largura, fonte, medidor))
+                break;
+            corte = i + 1;
+        }
+        if (corte == 0) {
+            // No separator early enough: the first piece is cut where it must.
+            QStringList pedacos;
+            const qsizetype proximo = [&] {
+                for (qsizetype i = 0; i + 1 < resto.size(); ++i)
+                    if (Separador(resto.at(i)))
+                        return i + 1;
+                return resto.size();
+            }();
+            const QString ultimo = PartirPalavra(resto.left(proximo), largura, fonte, medidor, pedacos);
+            linhas << pedacos;
+            resto = ultimo + resto.mid(proximo);
+            if (pedacos.isEmpty()) {
+                linhas << resto;
+                return linhas;
+            }
+            continue;
+        }
+        linhas << resto.left(corte);
+        resto = resto.mid(corte);
+    }
+    if (!resto.isEmpty())
+        linhas << resto;
+    return linhas;
+}
+
 TTextoBanda& TBanda::AdicionarTexto(TTextoBanda texto)
 {
     Textos.push_back(std::move(texto));
@@ -429,7 +607,7 @@ TDocumentoRelatorio TRelatorioMontado::Paginar(double largura, double altura) co
 
 TRelatorioMontado Montar(TRelatorioBandas& relatorio, const TMedidorTexto& medidor)
 {
-    TMontador montador(medidor);
+    TMontador montador(medidor, relatorio.Largura);
     if (relatorio.BeforePrint)
         relatorio.BeforePrint();
     try {

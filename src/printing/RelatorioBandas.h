@@ -15,7 +15,11 @@
 // Producing a report has two steps:
 //   Montar   runs the events over the tables and lays each printed band out:
 //            texts are cut into lines (word wrap; a text too wide for its box
-//            wraps too, so nothing is ever cut off); a text that grows into
+//            wraps too, so nothing is ever cut off); a single word (a number,
+//            a code) too wide for its box is never split: its font shrinks
+//            to fit, down to FonteMinima, then its box widens into the free
+//            space beside it on its line, and only past both it wraps after
+//            a separator (".", ",", "-", "/"...); a text that grows into
 //            the elements below it that share its columns pushes their row
 //            down, the rows further down keep their distance, and the band
 //            grows by as much;
@@ -58,7 +62,13 @@ public:
     virtual double Largura(const QString& texto, const TFonteRelatorio& fonte) const = 0;
     // Distance between two lines of the font, in millimetres.
     virtual double AlturaLinha(const TFonteRelatorio& fonte) const = 0;
+    // Height of the font above its baseline, in millimetres (by default four
+    // fifths of its line).
+    virtual double Ascendente(const TFonteRelatorio& fonte) const { return AlturaLinha(fonte) * 0.8; }
 };
+
+// The smallest size a word is shrunk to so that it fits its box, in points.
+inline constexpr double FonteMinima = 6;
 
 // Cuts a text into the lines it prints as in a box `largura` mm wide: line
 // breaks (CR, LF or CR LF) start new lines, trailing ones are dropped, tabs
@@ -67,6 +77,12 @@ public:
 QStringList QuebrarTexto(const QString& texto, double largura, const TFonteRelatorio& fonte,
                          const TMedidorTexto& medidor);
 
+// Cuts a single word into lines of at most `largura` mm, each ending after a
+// separator (". , ; : - /"), as few lines as possible; a piece without a
+// separator that still does not fit is cut where it must.
+QStringList QuebrarEmSeparadores(const QString& palavra, double largura, const TFonteRelatorio& fonte,
+                                 const TMedidorTexto& medidor);
+
 // --- Band definitions ---
 
 struct TTextoBanda {
@@ -74,8 +90,9 @@ struct TTextoBanda {
     double Esquerda = 0;
     double Topo = 0;
     // A text with a width is word-wrapped in it when too wide (a memo, or a
-    // field too long for its box) and the band grows with it; 0: one line as
-    // wide as its text (labels).
+    // field too long for its box) and the band grows with it, except a
+    // single word, which shrinks or widens first (see Montar above); 0: one
+    // line as wide as its text (labels).
     double Largura = 0;
     TFonteRelatorio Fonte;
     TAlinhamento Alinhamento = TAlinhamento::Esquerda;
@@ -135,6 +152,9 @@ public:
 };
 
 struct TRelatorioBandas {
+    // Width of the printable area the bands are designed for, mm: a text
+    // that widens stays inside it (0: no bound).
+    double Largura = 0;
     TBanda* Titulo = nullptr;
     std::vector<TSubDetalhe*> SubDetalhes;
     TBanda* Resumo = nullptr;

@@ -88,6 +88,7 @@ void TfmQRCotacao::Construir(bool pesquisa)
     ConstruirGrupos(pesquisa);
     ConstruirResumo(pesquisa);
 
+    qrPrincipal.Largura = LarguraUtilProposta;
     qrPrincipal.Titulo = &qrtitulo;
     qrPrincipal.SubDetalhes = {&sdItemListagem, &sdGruposListagem};
     qrPrincipal.Resumo = &qrBndProposta;

@@ -24,6 +24,10 @@ inline constexpr double MargemSuperiorProposta = 10;
 inline constexpr double MargemInferiorProposta = 10;
 inline constexpr double MargemLateralProposta = 5;
 
+// The printable area of an A4 portrait page with the proposal's margins.
+inline constexpr double LarguraUtilProposta = 210 - 2 * MargemLateralProposta;
+inline constexpr double AlturaUtilProposta = 297 - MargemSuperiorProposta - MargemInferiorProposta;
+
 class TfmQRCotacao {
 public:
     TfmQRCotacao(TEditorCotacao& editor, const QString& observacao);

@@ -70,6 +70,29 @@ void Preencher(TMemoryTable& tabela, int n)
     }
 }
 
+// Width of one character of the smallest font.
+double CaractereMinimo()
+{
+    return TMedidorFixo::LarguraCaractere(Arial(FonteMinima));
+}
+
+const TTextoColocado* Colocado(const TBandaMontada& b, const QString& elemento)
+{
+    for (const TTextoColocado& t : b.Textos)
+        if (t.Elemento == elemento)
+            return &t;
+    return nullptr;
+}
+
+QStringList LinhasDe(const TBandaMontada& b, const QString& elemento)
+{
+    QStringList linhas;
+    for (const TTextoColocado& t : b.Textos)
+        if (t.Elemento == elemento)
+            linhas << t.Texto;
+    return linhas;
+}
+
 } // namespace
 
 class TstRelatorioBandas : public QObject {
@@ -101,6 +124,141 @@ private Q_SLOTS:
         QCOMPARE(obtidas, linhas);
         for (const QString& l : obtidas)
             QVERIFY(medidor.Largura(l, Fonte10) <= Caracteres(largura));
+    }
+
+    // Cutting a single word at its separators: as few lines as possible,
+    // each ending after a separator; a piece with none is cut where it must.
+    void quebrarEmSeparadores_data()
+    {
+        QTest::addColumn<QString>("palavra");
+        QTest::addColumn<int>("largura");  // characters
+        QTest::addColumn<QStringList>("linhas");
+        QTest::newRow("cabe") << "ab/cd-ef" << 10 << QStringList{"ab/cd-ef"};
+        QTest::newRow("um corte") << "111.222.333" << 8 << QStringList{"111.222.", "333"};
+        QTest::newRow("cada separador") << "111.222.333" << 4 << QStringList{"111.", "222.", "333"};
+        QTest::newRow("decimais") << "999.999.999.999,99" << 12 << QStringList{"999.999.999.", "999,99"};
+        QTest::newRow("sem separador") << "12345678" << 3 << QStringList{"123", "456", "78"};
+        QTest::newRow("separador tarde") << "1234567.89" << 4 << QStringList{"1234", "567.", "89"};
+    }
+    void quebrarEmSeparadores()
+    {
+        QFETCH(QString, palavra);
+        QFETCH(int, largura);
+        QFETCH(QStringList, linhas);
+        const TMedidorFixo medidor;
+        QCOMPARE(QuebrarEmSeparadores(palavra, Caracteres(largura), Fonte10, medidor), linhas);
+    }
+
+    // A single word wider than its box keeps its box and a smaller font, in
+    // tenths of a point, on the designed baseline; the row does not move.
+    void palavraDiminui_data()
+    {
+        QTest::addColumn<QString>("palavra");
+        QTest::addColumn<int>("caixa");  // characters of the designed font
+        QTest::addColumn<double>("pontos");
+        QTest::newRow("cabe") << "12345" << 5 << 10.0;
+        QTest::newRow("com brancos em volta") << " 1234567890 " << 10 << 10.0;
+        QTest::newRow("um quinto menor") << "1234567890" << 8 << 8.0;
+        QTest::newRow("décimos") << "123456789012" << 10 << 8.3;
+        QTest::newRow("até o mínimo") << "123456789012345678901234" << 15 << 6.2;
+    }
+    void palavraDiminui()
+    {
+        QFETCH(QString, palavra);
+        QFETCH(int, caixa);
+        QFETCH(double, pontos);
+        const TMedidorFixo medidor;
+        TBanda banda(QStringLiteral("b"), 20);
+        banda.AdicionarTexto(Texto(QStringLiteral("número"), palavra, 50, 2, Caracteres(caixa)));
+        banda.AdicionarTexto(Texto(QStringLiteral("abaixo"), QStringLiteral("x"), 50, 2 + Linha10(), 100));
+        TRelatorioBandas relatorio;
+        relatorio.Titulo = &banda;
+        const TBandaMontada b = Montar(relatorio, medidor).Bandas.at(0);
+
+        QCOMPARE(LinhasDe(b, QStringLiteral("número")), QStringList{palavra.trimmed()});
+        const TTextoColocado& t = *Colocado(b, QStringLiteral("número"));
+        QCOMPARE(t.Fonte.Pontos, pontos);
+        QCOMPARE(t.X, 50.0);
+        QCOMPARE(t.Largura, Caracteres(caixa));
+        QVERIFY(medidor.Largura(t.Texto, t.Fonte) <= t.Largura);
+        QVERIFY(qAbs(t.Y + medidor.Ascendente(t.Fonte) - (2 + medidor.Ascendente(Fonte10))) < 1e-9);
+        QCOMPARE(Tops(b, QStringLiteral("abaixo")), QList<double>{2 + Linha10()});
+        QCOMPARE(b.Altura, 20.0);
+    }
+
+    // Past the smallest font, the word's box widens into the free space of
+    // its line: away from its alignment first, never closer than a blank to
+    // the ink of another text, nor past the printable width.
+    void palavraAlarga_data()
+    {
+        QTest::addColumn<int>("alinhamento");
+        QTest::addColumn<double>("esquerda");  // of the designed box, 14.1 mm wide
+        QTest::addColumn<double>("rotulo");    // left of a four-character label on the line
+        QTest::addColumn<double>("inicio");
+        QTest::addColumn<double>("fim");
+        // The word needs 21.17 mm at 6 points; the label's ink ends 7.06 mm
+        // after its left, and a blank of 6 points is 1.06 mm.
+        QTest::newRow("à direita, para a esquerda") << int(TAlinhamento::Direita) << 100.0 << 60.0 << 92.9454
+                                                    << 114.1121;
+        QTest::newRow("à direita, rótulo perto") << int(TAlinhamento::Direita) << 100.0 << 88.0 << 96.1139
+                                                 << 117.2806;
+        QTest::newRow("à esquerda, fim da página") << int(TAlinhamento::Esquerda) << 185.0 << 0.0 << 178.8333
+                                                   << 200.0;
+        QTest::newRow("centro") << int(TAlinhamento::Centro) << 100.0 << 60.0 << 96.4727 << 117.6394;
+    }
+    void palavraAlarga()
+    {
+        QFETCH(int, alinhamento);
+        QFETCH(double, esquerda);
+        QFETCH(double, rotulo);
+        QFETCH(double, inicio);
+        QFETCH(double, fim);
+        const QString palavra = QStringLiteral("12345678901234567890");
+        TBanda banda(QStringLiteral("b"), 10);
+        TTextoBanda numero = Texto(QStringLiteral("número"), palavra, esquerda, 2, Caracteres(8));
+        numero.Alinhamento = TAlinhamento(alinhamento);
+        banda.AdicionarTexto(numero);
+        banda.AdicionarTexto(Texto(QStringLiteral("rótulo"), QStringLiteral("Qtd:"), rotulo, 2, 0));
+        TRelatorioBandas relatorio;
+        relatorio.Largura = 200;
+        relatorio.Titulo = &banda;
+        const TBandaMontada b = Montar(relatorio, TMedidorFixo()).Bandas.at(0);
+
+        QCOMPARE(LinhasDe(b, QStringLiteral("número")), QStringList{palavra});
+        const TTextoColocado& t = *Colocado(b, QStringLiteral("número"));
+        QCOMPARE(t.Fonte.Pontos, FonteMinima);
+        QVERIFY2(qAbs(t.X - inicio) < 1e-3, qPrintable(QString::number(t.X, 'f', 4)));
+        QVERIFY2(qAbs(t.X + t.Largura - fim) < 1e-3, qPrintable(QString::number(t.X + t.Largura, 'f', 4)));
+        QVERIFY(TMedidorFixo().Largura(palavra, t.Fonte) <= t.Largura + 1e-9);
+        QCOMPARE(b.Altura, 10.0);
+    }
+
+    // With no room beside it either, the word wraps after its separators
+    // (at the smallest font, in the widest box it got) and the band grows.
+    void palavraQuebraNoSeparador()
+    {
+        const QString palavra = QStringLiteral("111.222.333.444.555,66");
+        const TMedidorFixo medidor;
+        const double fimAntes = 50 - Caracteres(5) + medidor.Largura(QStringLiteral("abcd"), Fonte10);
+        const double inicioDepois = 50 + Caracteres(10) + 1;
+        TBanda banda(QStringLiteral("b"), 5);
+        banda.AdicionarTexto(Texto(QStringLiteral("número"), palavra, 50, 1, Caracteres(10)));
+        banda.AdicionarTexto(Texto(QStringLiteral("antes"), QStringLiteral("abcd"), 50 - Caracteres(5), 1, 0));
+        banda.AdicionarTexto(Texto(QStringLiteral("depois"), QStringLiteral("abcd"), inicioDepois, 1, 0));
+        TRelatorioBandas relatorio;
+        relatorio.Titulo = &banda;
+        const TBandaMontada b = Montar(relatorio, medidor).Bandas.at(0);
+
+        QCOMPARE(LinhasDe(b, QStringLiteral("número")), QStringList({"111.222.333.444.", "555,66"}));
+        for (const TTextoColocado& t : b.Textos) {
+            if (t.Elemento != QStringLiteral("número"))
+                continue;
+            QCOMPARE(t.Fonte.Pontos, FonteMinima);
+            QVERIFY(medidor.Largura(t.Texto, t.Fonte) <= t.Largura + 1e-9);
+            QVERIFY(t.X >= fimAntes + CaractereMinimo() - 1e-9);
+            QVERIFY(t.X + t.Largura <= inicioDepois);
+        }
+        QVERIFY(b.Altura > 5);
     }
 
     // A memo of three lines pushes down the row below it that shares its

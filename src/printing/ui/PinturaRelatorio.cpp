@@ -4,6 +4,7 @@
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <cmath>
@@ -23,6 +24,25 @@ int Alinhamento(TAlinhamento alinhamento)
     case TAlinhamento::Esquerda: break;
     }
     return Qt::AlignLeft;
+}
+
+// Whether the painter paints for a screen: a widget, an image, or the
+// picture the print preview records and then shows scaled to its zoom.
+// Printers and PDF files get the exact drawing.
+bool PintaNaTela(const QPainter& pintor)
+{
+    const QPaintEngine* motor = pintor.paintEngine();
+    if (!motor)
+        return false;
+    switch (motor->type()) {
+    case QPaintEngine::Pdf:
+    case QPaintEngine::Windows:
+    case QPaintEngine::MacPrinter:
+    case QPaintEngine::SVG:
+        return false;
+    default:
+        return true;
+    }
 }
 
 } // namespace
@@ -74,15 +94,32 @@ double TMedidorFonteQt::AlturaLinha(const TFonteRelatorio& fonte) const
     return Metricas(fonte).Metricas.lineSpacing() / PixelsPorPontoMedicao * MmPorPonto;
 }
 
+double TMedidorFonteQt::Ascendente(const TFonteRelatorio& fonte) const
+{
+    return Metricas(fonte).Metricas.ascent() / PixelsPorPontoMedicao * MmPorPonto;
+}
+
 void PintarPagina(QPainter& pintor, const TPaginaRelatorio& pagina, double pixelsPorMmX, double pixelsPorMmY)
 {
     pintor.save();
-    pintor.setPen(Qt::black);
+    // On a screen a thin rule can come out thinner than a pixel at the zoom
+    // it is shown at (the preview scales what was painted at the printer's
+    // resolution) and vanish: a cosmetic line, one device pixel wide at any
+    // scale, runs along its middle.
+    const bool tela = PintaNaTela(pintor);
+    QPen cosmetica(Qt::black, 1, Qt::SolidLine, Qt::FlatCap);
+    cosmetica.setCosmetic(true);
+    pintor.setPen(cosmetica);
     for (const TRegraColocada& r : pagina.Regras) {
         const QRectF faixa(r.X * pixelsPorMmX, (r.Y - r.Espessura / 2) * pixelsPorMmY, r.Comprimento * pixelsPorMmX,
                            r.Espessura * pixelsPorMmY);
         pintor.fillRect(faixa, Qt::black);
+        if (tela) {
+            const double meio = r.Y * pixelsPorMmY;
+            pintor.drawLine(QPointF(faixa.left(), meio), QPointF(faixa.right(), meio));
+        }
     }
+    pintor.setPen(Qt::black);
     bool temFonte = false;
     TFonteRelatorio atual;
     for (const TTextoColocado& t : pagina.Textos) {

@@ -30,6 +30,7 @@ class TMedidorFonteQt : public TMedidorTexto {
 public:
     double Largura(const QString& texto, const TFonteRelatorio& fonte) const override;
     double AlturaLinha(const TFonteRelatorio& fonte) const override;
+    double Ascendente(const TFonteRelatorio& fonte) const override;
 
 private:
     struct TMetricas {
@@ -42,7 +43,10 @@ private:
 };
 
 // Paints one page on an active painter whose origin is the top-left corner
-// of the printable area, at the given device pixels per millimetre.
+// of the printable area, at the given device pixels per millimetre. On a
+// screen (the print preview included, whatever its zoom) every rule is at
+// least one device pixel wide; printers and PDF files get the rules' exact
+// thickness.
 void PintarPagina(QPainter& pintor, const TPaginaRelatorio& pagina, double pixelsPorMmX, double pixelsPorMmY);
 
 // Paginates the report for the device's printable area (its page layout

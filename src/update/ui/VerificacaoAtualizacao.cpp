@@ -21,7 +21,9 @@ void PrepararDialogoAtualizacao(QFileDialog& dialogo)
     dialogo.setFileMode(QFileDialog::AnyFile);
     dialogo.setDefaultSuffix(QStringLiteral("exe"));
     dialogo.setNameFilter(QStringLiteral("Programa executável (*.exe)"));
-    dialogo.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // An existing file is replaced only when the user says so: the dialog
+    // asks (in Portuguese once the program has loaded Qt's translations).
+    dialogo.setOption(QFileDialog::DontConfirmOverwrite, false);
 }
 
 bool VerificarAtualizacao(bool AMostrarMensagens, QFileDialog& DialogSaveCotacao, const QString& caminhoPrograma,

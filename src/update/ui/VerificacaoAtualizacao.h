@@ -5,7 +5,8 @@
 //
 // The main window owns the save dialog (title "Salvar o programa de
 // atualização", default suffix "exe", filter "Programa executável (*.exe)",
-// no confirmation before overwriting: PrepararDialogoAtualizacao sets these)
+// and the dialog's own question before it replaces an existing file:
+// PrepararDialogoAtualizacao sets these)
 // and calls, for the menu command and once the window is shown:
 //     VerificarAtualizacao(true, *DialogSaveCotacao);   // "&Verificar atualização..."
 //     VerificarAtualizacao(false, *DialogSaveCotacao);  // silent, at start

@@ -357,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(dialogo.windowTitle(), "Salvar o programa de atualização");
         QCOMPARE(dialogo.defaultSuffix(), "exe");
         QCOMPARE(dialogo.nameFilters(), QStringList{"Programa executável (*.exe)"});
-        QVERIFY(dialogo.testOption(QFileDialog::DontConfirmOverwrite));
+        QVERIFY(!dialogo.testOption(QFileDialog::DontConfirmOverwrite));
 
         QString sugerido;
         int segundaChamada = -1;
