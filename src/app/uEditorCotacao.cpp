@@ -1,5 +1,7 @@
 #include "app/uEditorCotacao.h"
 
+#include "app/ProcuraItens.h"
+
 #include "supplier/uArquivoFornecedor.h"
 
 #include "app/TituloJanela.h"
@@ -238,6 +240,40 @@ bool TEditorCotacao::EmEdicao(const TMemoryTable& tabela) const
 {
     const TEstadoTabela estado = tabela.State();
     return estado == TEstadoTabela::Edicao || estado == TEstadoTabela::Insercao;
+}
+
+bool TEditorCotacao::PorLote() const
+{
+    return FormaJulgamento() == fjLote;
+}
+
+bool TEditorCotacao::IrParaProximoItemSemPreco()
+{
+    TMemoryTable& itens = mmItens();
+    TMemoryTable& grupos = mmGrupos();
+    if (!itens.Active() || FCarregando)
+        return false;
+    if (EmEdicao(itens))
+        itens.Post();
+    if (PorLote() && !grupos.IsEmpty()) {
+        const TPosicaoLoteItem destino =
+            ProximoSemPrecoPorLote(grupos, itens, {grupos.RecNo() - 1, itens.RecNo() - 1});
+        if (destino.Lote < 0)
+            return false;
+        grupos.SetRecNo(destino.Lote + 1);  // the lot's filter follows
+        itens.SetRecNo(destino.Item + 1);
+        return itens.RecNo() == destino.Item + 1;
+    }
+    const int linhas = itens.RecordCount();
+    const int atual = itens.RecNo() - 1;
+    for (int passo = 1; passo <= linhas; ++passo) {
+        const int linha = (atual + passo) % linhas;
+        if (!ItemTemPreco(itens.ValueAt(linha, FItemVlCotado->Index()))) {
+            itens.SetRecNo(linha + 1);
+            return true;
+        }
+    }
+    return false;
 }
 
 void TEditorCotacao::PostarItemPendente()

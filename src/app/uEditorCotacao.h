@@ -122,6 +122,12 @@ public:
     void RestaurarPosicoes();
 
     QString TituloJanela() const;
+    // Stores the current item as leaving it does (a refusal throws EAbort and
+    // the cursor stays), then goes to the first item after it in the grids'
+    // order (by lot: across the lots, in their order), wrapping around, whose
+    // unit price is empty. False, the cursor unmoved, when every item has one.
+    bool IrParaProximoItemSemPreco();
+    bool PorLote() const;
     QString LocalData();
     bool ImprimirItem();
     QString CEPFornecedor();

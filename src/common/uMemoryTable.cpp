@@ -979,6 +979,14 @@ QVariant TMemoryTable::ValueAt(int linha, int campo) const
     return LerNaLinha(linha, campo, [](const TCampo& f) { return f.Value(); });
 }
 
+QVariant TMemoryTable::StoredValueAt(int indice, int campo) const
+{
+    if (indice < 0 || indice >= int(FLinhas.size()) || campo < 0 || campo >= FieldCount())
+        return {};
+    TLeituraDe leitura(FLeitura, &FLinhas[size_t(indice)]->Valores);
+    return Field(campo).Value();
+}
+
 void TMemoryTable::AvisarLinha(int linha)
 {
     if (FDesabilitados == 0 && !FCalculando && linha >= 0)

@@ -230,6 +230,10 @@ public:
     QString DisplayTextAt(int linha, int campo) const;
     QString TextAt(int linha, int campo) const;
     QVariant ValueAt(int linha, int campo) const;
+    // The stored rows whatever the filter, in stored order (0-based); a
+    // pending row's changes are not seen.
+    int StoredRowCount() const { return int(FLinhas.size()); }
+    QVariant StoredValueAt(int indice, int campo) const;
 
 Q_SIGNALS:
     void RowChanged(int linha);

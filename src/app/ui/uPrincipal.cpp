@@ -13,6 +13,7 @@
 #include "printing/ui/ImprimirCotacao.h"
 #include "supplier/uArquivoFornecedor.h"
 #include "supplier/ui/ufmFornecedor.h"
+#include "app/ui/LocalizacaoItens.h"
 #include "update/ui/VerificacaoAtualizacao.h"
 
 #include <QAbstractItemView>
@@ -231,6 +232,7 @@ TfmCotacao::TfmCotacao(const TInicio& inicio, QWidget* pai)
     coluna->addWidget(FPaineis[size_t(P::pnItens)], 1);
     setCentralWidget(central);
     CriarDialogos();
+    FLocalizacao = new TLocalizacaoItens(*this);
 
     setTabOrder(FFornecedor, FDataProposta);
     setTabOrder(FDataProposta, FValidade);

@@ -31,6 +31,7 @@ class TMemoryTable;
 class TZelDBEdit;
 class TwwDBComboDlgData;
 class TzelDBGrid;
+class TLocalizacaoItens;
 
 class TfmCotacao : public QMainWindow {
     Q_OBJECT
@@ -77,6 +78,8 @@ public:
     TzelDBGrid* dbgItens() const { return FGradeItens; }
     QFileDialog* DialogOpenCotacao() const { return FDialogoAbrir; }
     QFileDialog* DialogSaveCotacao() const { return FDialogoSalvar; }
+    // The item search, the count of answered items and F3.
+    TLocalizacaoItens* Localizacao() const { return FLocalizacao; }
 
     // The free observation, printed on the proposal and never saved.
     QString Observacao() const;
@@ -151,6 +154,7 @@ private:
     TzelDBGrid* FGradeItens = nullptr;
     QFileDialog* FDialogoAbrir = nullptr;
     QFileDialog* FDialogoSalvar = nullptr;
+    TLocalizacaoItens* FLocalizacao = nullptr;
 
     bool FVerificacaoPedida = false;  // the start-up check waits for the first show
     bool FMostrada = false;

@@ -83,7 +83,27 @@ int TModeloTabela::LinhaAtual() const
     if (!FTabela || !FTabela->Active())
         return -1;
     const int linha = FTabela->RecNo() - 1;
-    return linha < FTabela->DisplayRowCount() ? linha : -1;
+    return linha < FTabela->DisplayRowCount() ? LinhaModelo(linha) : -1;
+}
+
+int TModeloTabela::LinhaTabela(int linha) const
+{
+    if (!FFiltroVisao)
+        return linha;
+    return linha >= 0 && linha < int(FMapa.size()) ? FMapa[size_t(linha)] : -1;
+}
+
+int TModeloTabela::LinhaModelo(int linhaTabela) const
+{
+    if (!FFiltroVisao)
+        return linhaTabela;
+    return linhaTabela >= 0 && linhaTabela < int(FReverso.size()) ? FReverso[size_t(linhaTabela)] : -1;
+}
+
+void TModeloTabela::DefinirFiltroVisao(TFiltroVisao filtro)
+{
+    FFiltroVisao = std::move(filtro);
+    ReinicioPedido(false);
 }
 
 int TModeloTabela::rowCount(const QModelIndex& pai) const
@@ -111,7 +131,9 @@ QVariant TModeloTabela::Dado(const QModelIndex& indice, int papel) const
     const TCampo* campo = CampoDaColuna(indice.column());
     if (!campo || !indice.isValid())
         return {};
-    const int linha = indice.row();
+    const int linha = LinhaTabela(indice.row());
+    if (linha < 0)
+        return {};
     switch (papel) {
     case Qt::DisplayRole: {
         const TTipoCampo tipo = campo->DataType();
@@ -175,7 +197,7 @@ bool TModeloTabela::setData(const QModelIndex& indice, const QVariant& valor, in
         return false;
     TOperacao operacao(*this);
     const QString texto = valor.toString();
-    if (texto == FTabela->TextAt(indice.row(), campo->Index()))
+    if (texto == FTabela->TextAt(LinhaTabela(indice.row()), campo->Index()))
         return true;
     if (!MoverPara(indice.row()))
         return false;
@@ -193,8 +215,11 @@ bool TModeloTabela::MoverPara(int linha)
         return false;
     if (linha == LinhaAtual())
         return true;
+    const int naTabela = LinhaTabela(linha);
+    if (naTabela < 0)
+        return false;
     TOperacao operacao(*this);
-    if (!ExecutarNoControle([this, linha] { FTabela->SetRecNo(linha + 1); }))
+    if (!ExecutarNoControle([this, naTabela] { FTabela->SetRecNo(naTabela + 1); }))
         return false;
     return LinhaAtual() == linha;
 }
@@ -215,8 +240,9 @@ void TModeloTabela::CancelarLinha()
     ExecutarNoControle([this] { FTabela->Cancel(); });
 }
 
-void TModeloTabela::LinhaMudou(int linha)
+void TModeloTabela::LinhaMudou(int linhaTabela)
 {
+    const int linha = LinhaModelo(linhaTabela);
     if (linha < 0 || linha >= FLinhas || FCampos.empty())
         return;
     Q_EMIT dataChanged(index(linha, 0), index(linha, int(FCampos.size()) - 1));
@@ -270,7 +296,19 @@ void TModeloTabela::Reiniciar(bool estrutura)
             if (FTabela->Field(i).Visible())
                 campos.push_back(i);
     }
-    const int linhas = FTabela && FTabela->Active() ? FTabela->DisplayRowCount() : 0;
+    const int exibidas = FTabela && FTabela->Active() ? FTabela->DisplayRowCount() : 0;
+    int linhas = exibidas;
+    if (FFiltroVisao) {
+        FMapa = exibidas > 0 ? FFiltroVisao(*FTabela) : std::vector<int>();
+        FReverso.assign(size_t(exibidas), -1);
+        for (size_t i = 0; i < FMapa.size(); ++i)
+            if (FMapa[i] >= 0 && FMapa[i] < exibidas)
+                FReverso[size_t(FMapa[i])] = int(i);
+        linhas = int(FMapa.size());
+    } else {
+        FMapa.clear();
+        FReverso.clear();
+    }
     FReinicioPendente = false;
     FEstruturaPendente = false;
     FPosicaoPendente = false;

@@ -22,6 +22,7 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 
+#include <functional>
 #include <vector>
 
 
@@ -54,8 +55,19 @@ public:
     int ColunaDoCampo(const QString& nome) const;
     // Column settings, kept per field.
     TzelColumn& Coluna(int coluna);
-    // The table's current row among the shown rows (0-based); -1 when none.
+    // The table's current row among the model's rows (0-based); -1 when none.
     int LinhaAtual() const;
+
+    // A view filter: the rows of the table's shown rows (0-based, in the
+    // order wanted) that the model shows, asked again at every refresh of the
+    // rows. Only the model's rows change: the table, its filter and its
+    // cursor are untouched. Empty function: every shown row.
+    using TFiltroVisao = std::function<std::vector<int>(const TMemoryTable& tabela)>;
+    void DefinirFiltroVisao(TFiltroVisao filtro);
+    bool FiltroVisaoAtivo() const { return bool(FFiltroVisao); }
+    // The table's shown row of a model row, and back; -1 outside.
+    int LinhaTabela(int linha) const;
+    int LinhaModelo(int linhaTabela) const;
 
     int rowCount(const QModelIndex& pai = {}) const override;
     int columnCount(const QModelIndex& pai = {}) const override;
@@ -91,6 +103,9 @@ private:
     void ReinicioPedido(bool estrutura);
 
     QPointer<TMemoryTable> FTabela;
+    TFiltroVisao FFiltroVisao;
+    std::vector<int> FMapa;     // table row of each model row, under a view filter
+    std::vector<int> FReverso;  // model row of each table row, -1 when filtered out
     std::vector<int> FCampos;           // field index of each column
     std::vector<TzelColumn> FColunas;  // per field index
     int FLinhas = 0;

@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QHelpEvent>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 // The cell editor: a plain line edit with the field's limits, loaded once,
 // storing through the model; Enter, Tab and Backtab store and move on only
@@ -196,6 +198,37 @@ void TzelDBGrid::AplicarLarguras()
         const int padrao = std::max(campo->DisplayWidth() * zero, titulo.horizontalAdvance(campo->DisplayLabel()) + 6) + 4;
         horizontalHeader()->resizeSection(coluna, FLarguras.value(campo->FieldName().toLower(), padrao));
     }
+}
+
+void TzelDBGrid::DefinirLarguras(const QHash<QString, int>& larguras)
+{
+    FLarguras.clear();
+    for (auto i = larguras.cbegin(); i != larguras.cend(); ++i)
+        if (i.value() > 0)
+            FLarguras.insert(i.key().toLower(), i.value());
+    AplicarLarguras();
+}
+
+void TzelDBGrid::RestaurarLarguras()
+{
+    FLarguras.clear();
+    AplicarLarguras();
+}
+
+bool TzelDBGrid::viewportEvent(QEvent* evento)
+{
+    if (evento->type() != QEvent::ToolTip || !FModelo)
+        return QTableView::viewportEvent(evento);
+    const auto* ajuda = static_cast<QHelpEvent*>(evento);
+    const QModelIndex indice = indexAt(ajuda->pos());
+    const QString texto = indice.isValid() ? indice.data().toString() : QString();
+    const QRect area = visualRect(indice);
+    // Cut: wider than the cell less the delegate's margins.
+    if (!texto.isEmpty() && fontMetrics().horizontalAdvance(texto) > area.width() - 6)
+        QToolTip::showText(ajuda->globalPos(), texto, viewport(), area);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void TzelDBGrid::SeguirTabela(int linha)

@@ -23,6 +23,7 @@
 //   editor cancels the row's changes; leaving the grid cancels an untouched
 //   insertion.
 // - Incremental search cannot be switched on for an in-memory table.
+// - A cell whose text is cut shows it whole as its tool tip.
 
 #include "common/ui/ModeloTabela.h"
 #include "common/ui/VinculoDados.h"
@@ -50,6 +51,12 @@ public:
     // Settings of a column (by model column).
     TzelColumn& Columns(int coluna);
 
+    // Column widths the user set by dragging, by field name; setting them
+    // applies them; restoring goes back to the fields' own widths.
+    QHash<QString, int> Larguras() const { return FLarguras; }
+    void DefinirLarguras(const QHash<QString, int>& larguras);
+    void RestaurarLarguras();
+
     // Raised before a scroll-bar action; cancelar drops it.
     std::function<void(TzelDBGrid* sender, bool horizontal, bool& cancelar)> OnScrollBarClick;
 
@@ -74,6 +81,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    bool viewportEvent(QEvent* evento) override;
 
 private:
     friend class TDelegadoGrade;

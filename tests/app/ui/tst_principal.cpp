@@ -232,6 +232,11 @@ private Q_SLOTS:
                             QStringLiteral("&Verificar atualização...|Verifica se existe uma nova atualização do "
                                            "aplicativo disponível"),
                             QStringLiteral("-"),
+                            QStringLiteral("Localizar item...|Localizar itens por número, código, descrição, "
+                                           "unidade, marca ou observação"),
+                            QStringLiteral("Próximo item sem preço|Ir ao próximo item sem preço unitário"),
+                            QStringLiteral("Restaurar colunas|Voltar às larguras originais das colunas"),
+                            QStringLiteral("-"),
                             QStringLiteral("Sai&r|Sair do sistema"),
                         }));
 
