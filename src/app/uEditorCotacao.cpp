@@ -537,6 +537,28 @@ void TEditorCotacao::Abrir(const QString& caminho)
     CarregarCotacao();
 }
 
+QString TEditorCotacao::ArquivoAberto() const
+{
+    if (!FArquivoAberto || !FExpImpCotacao)
+        return QString();
+    QString pasta = FExpImpCotacao->Diretorio;
+    if (!pasta.isEmpty() && !pasta.endsWith(u'/'))
+        pasta += u'/';
+    return pasta + FExpImpCotacao->NomeArquivo + QStringLiteral(".vqz");
+}
+
+bool TEditorCotacao::GravarPendentes()
+{
+    try {
+        for (TMemoryTable* tabela : {&mmGrupos(), &mmItens(), &mmDados(), &mmCotas()})
+            if (EmEdicao(*tabela))
+                tabela->Post();
+    } catch (const EAbort&) {
+        return false;
+    }
+    return true;
+}
+
 bool TEditorCotacao::Salvar()
 {
     return SalvarCotacao(true, true);
@@ -612,6 +634,7 @@ void TEditorCotacao::MostrarCotacaoAberta()
 void TEditorCotacao::CarregarCotacao()
 {
     ImpExpLog().Limpar();
+    FArquivoAberto = false;
     DesabilitarControles();
     try {
         FCarregando = true;
@@ -625,9 +648,10 @@ void TEditorCotacao::CarregarCotacao()
             FExpImpCotacao = std::make_unique<TExpImpCotacao>();
         const bool importou = FExpImpCotacao->Importar(FNomeArquivo, FDiretorio, FPastaTemporaria, mmDados(),
                                                        mmGrupos(), mmItens(), mmCotas());
-        if (importou)
+        if (importou) {
             MostrarCotacaoAberta();
-        else
+            FArquivoAberto = true;
+        } else
             HabilitarComandosArquivo(false);
         FCarregando = false;
     } catch (...) {
@@ -639,6 +663,8 @@ void TEditorCotacao::CarregarCotacao()
     mmGrupos().First();
     mmCotas().First();
     CalcularTotais();
+    if (FArquivoAberto && ArquivoAlterado)
+        ArquivoAlterado(QString(), ArquivoAberto());
 }
 
 bool TEditorCotacao::SalvarCotacao(bool AMostrarMensagem, bool AValidar)
@@ -658,16 +684,12 @@ bool TEditorCotacao::SalvarCotacao(bool AMostrarMensagem, bool AValidar)
         }
     }
 
-    try {
-        for (TMemoryTable* tabela : {&mmGrupos(), &mmItens(), &dados, &mmCotas()})
-            if (EmEdicao(*tabela))
-                tabela->Post();
-    } catch (const EAbort&) {
+    if (!GravarPendentes())
         return false;  // the unit-price check refused the pending item
-    }
     if (!FExpImpCotacao)
         return false;
 
+    const QString anterior = ArquivoAberto();
     GuardarPosicoes();
     DesabilitarControles();
     bool gravou = false;
@@ -678,5 +700,7 @@ bool TEditorCotacao::SalvarCotacao(bool AMostrarMensagem, bool AValidar)
                 MostraAviso(QStringLiteral("Arquivo salvo com sucesso."));
         },
         [this] { ComFinal([this] { HabilitarControles(); }, [this] { RestaurarPosicoes(); }); });
+    if (gravou && ArquivoAlterado && ArquivoAberto() != anterior)
+        ArquivoAlterado(anterior, ArquivoAberto());
     return gravou;
 }

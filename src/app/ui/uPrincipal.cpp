@@ -169,6 +169,7 @@ TfmCotacao::TInicio TfmCotacao::InicioPadrao()
     inicio.VerificarAtualizacao = [](TfmCotacao& janela) {
         ::VerificarAtualizacao(false, *janela.DialogSaveCotacao());
     };
+    inicio.ArquivoConfiguracao = TArquivosRecentes::ArquivoConfiguracaoPadrao();
     return inicio;
 }
 
@@ -240,6 +241,7 @@ TfmCotacao::TfmCotacao(const TInicio& inicio, QWidget* pai)
 
     EspelharEstado();
     Vincular();
+    PrepararAberturaExterna();
 
     FEditor->CarregarFornecedor = FInicio.CarregarFornecedor;
     FEditor->VerificarAtualizacao = [this](bool) {
@@ -656,7 +658,7 @@ void TfmCotacao::mnAbrirClick()
 {
     Executar([this] {
         const QString caminho = EscolherArquivo ? EscolherArquivo() : QString();
-        AbrirCotacao(caminho);
+        AbrirArquivo(caminho);
     });
 }
 
