@@ -59,8 +59,8 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "answer public bodies' requests for prices (.vqz files)")
+# CPack puts the summary first: this is the extended description.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "answer public bodies' requests for prices (.vqz files)\n"
     "Tarvena opens the quotation file (.vqz) of a tender or a price survey\n"
     "sent by a Brazilian public body, takes the supplier's unit price, brand\n"
     "and note for each item, checks each price against the item's maximum,\n"

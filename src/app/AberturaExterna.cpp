@@ -59,6 +59,49 @@ TLinhaComando InterpretarLinhaComando(const QStringList& argumentos)
     return linha;
 }
 
+QStringList SemOpcoesDoQt(const QStringList& argumentos)
+{
+    static const QStringList comValor = {
+        QStringLiteral("platform"),  QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),    QStringLiteral("qwindowgeometry"),    QStringLiteral("geometry"),
+        QStringLiteral("qwindowtitle"), QStringLiteral("title"),           QStringLiteral("qwindowicon"),
+        QStringLiteral("icon"),      QStringLiteral("display"),            QStringLiteral("name"),
+        QStringLiteral("session"),   QStringLiteral("style"),              QStringLiteral("stylesheet"),
+    };
+    static const QStringList sozinhas = {
+        QStringLiteral("reverse"), QStringLiteral("testability"), QStringLiteral("nograb"),
+        QStringLiteral("dograb"),  QStringLiteral("sync"),        QStringLiteral("widgetcount"),
+    };
+    QStringList restantes;
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        const QString& argumento = argumentos.at(i);
+        if (argumento == QStringLiteral("--")) {
+            restantes << argumentos.mid(i);
+            break;
+        }
+        QString nome = argumento;
+        if (nome.startsWith(QStringLiteral("--")))
+            nome.remove(0, 2);
+        else if (nome.startsWith(u'-'))
+            nome.remove(0, 1);
+        else {
+            restantes << argumento;
+            continue;
+        }
+        const qsizetype igual = nome.indexOf(u'=');
+        if (sozinhas.contains(nome) || (igual > 0 && comValor.contains(nome.left(igual))))
+            continue;
+        if (comValor.contains(nome) && i + 1 < argumentos.size()) {
+            ++i;
+            continue;
+        }
+        if (nome.startsWith(QStringLiteral("qmljsdebugger=")))
+            continue;
+        restantes << argumento;
+    }
+    return restantes;
+}
+
 QString UsoLinhaComando()
 {
     return QStringLiteral("Uso: tarvena [ARQUIVO.vqz]\n"

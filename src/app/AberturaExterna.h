@@ -21,6 +21,11 @@ struct TLinhaComando {
 // out). "-h"/"--help" and "--version" stand alone; "--" ends the options, so
 // a file whose name starts with "-" can follow it.
 TLinhaComando InterpretarLinhaComando(const QStringList& argumentos);
+// The arguments without Qt's own window system options (-platform NAME,
+// -style NAME, -reverse, ... also with "--" or "=VALUE"), which QApplication
+// takes out itself; read before QApplication exists, so that a wrong command
+// line is answered without a display. Nothing after "--" is taken.
+QStringList SemOpcoesDoQt(const QStringList& argumentos);
 // The short usage text, ending with a line break.
 QString UsoLinhaComando();
 // Exit code of a wrong command line.

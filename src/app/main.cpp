@@ -10,18 +10,13 @@
 #include <QTextStream>
 #include <QTimer>
 
-int main(int argc, char* argv[])
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(TituloAplicacao);
-    QGuiApplication::setDesktopFileName(QStringLiteral("tarvena"));
+namespace {
 
-    // Qt has taken its own options out of the arguments by now.
-    const TLinhaComando linha = InterpretarLinhaComando(QCoreApplication::arguments().mid(1));
+// Answers a command line that opens no window; no display is needed.
+int Responder(const TLinhaComando& linha, int argc, char* argv[])
+{
+    QCoreApplication nucleo(argc, argv);
     switch (linha.Acao) {
-    case TLinhaComando::TAcao::Erro:
-        QTextStream(stderr) << "tarvena: " << linha.Erro << '\n' << UsoLinhaComando();
-        return SaidaUsoIncorreto;
     case TLinhaComando::TAcao::Ajuda:
         QTextStream(stdout) << UsoLinhaComando();
         return 0;
@@ -29,12 +24,28 @@ int main(int argc, char* argv[])
         QTextStream(stdout) << TituloAplicacao << ' '
                             << VersaoArquivoStr(QCoreApplication::applicationFilePath()) << '\n';
         return 0;
-    case TLinhaComando::TAcao::Abrir:
-        break;
+    default:
+        QTextStream(stderr) << "tarvena: " << linha.Erro << '\n' << UsoLinhaComando();
+        return SaidaUsoIncorreto;
     }
+}
 
-    CarregarTraducoesQt();
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    const TLinhaComando linha = InterpretarLinhaComando(SemOpcoesDoQt(argumentos));
+    if (linha.Acao != TLinhaComando::TAcao::Abrir)
+        return Responder(linha, argc, argv);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(TituloAplicacao);
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarvena"));
     QApplication::setWindowIcon(IconeTarvena());
+    CarregarTraducoesQt();
 
     TApresentadorTelaMensagem apresentador;
     DefinirApresentadorMensagens(&apresentador);

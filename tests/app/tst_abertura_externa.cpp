@@ -68,6 +68,30 @@ private Q_SLOTS:
         QVERIFY(UsoLinhaComando().startsWith(QStringLiteral("Uso: tarvena [ARQUIVO.vqz]\n")));
     }
 
+    // Qt's own options are left to QApplication, whatever their form.
+    void opcoesDoQt_data()
+    {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<QStringList>("restantes");
+        QTest::newRow("nenhuma") << QStringList{"a.vqz"} << QStringList{"a.vqz"};
+        QTest::newRow("com valor") << QStringList{"-platform", "xcb", "a.vqz", "-style", "fusion"}
+                                   << QStringList{"a.vqz"};
+        QTest::newRow("com igual e dois hífens") << QStringList{"--style=fusion", "a.vqz", "-reverse"}
+                                                 << QStringList{"a.vqz"};
+        QTest::newRow("as nossas ficam") << QStringList{"--help", "-x", "--version"}
+                                         << QStringList{"--help", "-x", "--version"};
+        QTest::newRow("depois de --") << QStringList{"-reverse", "--", "-reverse", "-platform"}
+                                      << QStringList{"--", "-reverse", "-platform"};
+        QTest::newRow("valor que falta") << QStringList{"a.vqz", "-display"} << QStringList{"a.vqz", "-display"};
+    }
+
+    void opcoesDoQt()
+    {
+        QFETCH(QStringList, argumentos);
+        QFETCH(QStringList, restantes);
+        QCOMPARE(SemOpcoesDoQt(argumentos), restantes);
+    }
+
     void arquivoArrastado_data()
     {
         QTest::addColumn<QList<QUrl>>("urls");

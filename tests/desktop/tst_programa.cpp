@@ -1,6 +1,7 @@
 // The program started from a shell or a desktop entry: its command line.
 // A wrong one gives the usage on standard error and exit code 2 before any
-// window exists; --help and --version answer on standard output.
+// window exists; --help and --version answer on standard output. These runs
+// have no display at all: reaching for one would abort the program.
 
 #include "support/TesteComum.h"
 
@@ -20,7 +21,9 @@ TResultado Executar(const QStringList& argumentos)
 {
     QProcess programa;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    ambiente.remove(QStringLiteral("DISPLAY"));
+    ambiente.remove(QStringLiteral("WAYLAND_DISPLAY"));
     // Qt would say on standard error that it made one up.
     static QTemporaryDir execucao;
     QFile::setPermissions(execucao.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -55,6 +58,8 @@ private Q_SLOTS:
                                        << "apenas um arquivo pode ser aberto, foram indicados 2";
         QTest::newRow("opção desconhecida") << QStringList{"--abrir"} << "opção desconhecida: --abrir";
         QTest::newRow("opção e arquivo") << QStringList{"a.vqz", "-x"} << "opção desconhecida: -x";
+        QTest::newRow("com opções do Qt") << QStringList{"-platform", "xcb", "a.vqz", "--style=fusion", "b.vqz"}
+                                          << "apenas um arquivo pode ser aberto, foram indicados 2";
     }
 
     void usoIncorreto()
