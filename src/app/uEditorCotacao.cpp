@@ -651,8 +651,9 @@ void TEditorCotacao::CarregarCotacao()
         if (importou) {
             MostrarCotacaoAberta();
             FArquivoAberto = true;
-        } else
+        } else {
             HabilitarComandosArquivo(false);
+        }
         FCarregando = false;
     } catch (...) {
         // The pipeline has told the user; the hooks stay inert until the next open.

@@ -118,7 +118,6 @@ public:
     // "Arquivos recentes", right after "&Abrir...": the last files opened,
     // most recent first; disabled while there is none.
     QMenu* mnArquivosRecentes() const { return FMenuRecentes; }
-    TArquivosRecentes& ArquivosRecentes() { return *FRecentes; }
 
     // Stores what the controls hold and the tables have not received yet
     // (an open grid cell, an edit being typed into); false when a control

@@ -205,6 +205,27 @@ private Q_SLOTS:
         ConferirXmlDaResposta(Pasta() + QStringLiteral("/COT-12-2019.vqz"));
     }
 
+    // The open dialog's way stores the typed price the same way.
+    void abrirComPrecoPendente()
+    {
+        TJanela t(Config());
+        TfmCotacao& j = *t.J;
+        QVERIFY(t.Mostrar());
+        j.AbrirCotacao(Cotacao(QStringLiteral("primeira.vqz")));
+        TzelDBGrid* grade = j.dbgItens();
+        grade->setFocus(Qt::TabFocusReason);
+        grade->setCurrentIndex(grade->model()->index(0, grade->Modelo()->ColunaDoCampo(QStringLiteral("VlCotado"))));
+        Teclar(QStringLiteral("9"));
+        const QString segunda = Cotacao(QStringLiteral("segunda.vqz"), QStringLiteral("8/2024"));
+        j.EscolherArquivo = [&segunda] { return segunda; };
+        j.Comando(C::mnAbrir)->trigger();
+        QCOMPARE(j.windowTitle(), Titulo + QStringLiteral(" - Licitação: 8/2024"));
+        TDadosCotacao resposta;
+        LerResposta(Pasta() + QStringLiteral("/COT-12-2019.vqz"), resposta);
+        QCOMPARE((*resposta.Itens)[0].ValorCotado, 9.0);
+        ConferirXmlDaResposta(Pasta() + QStringLiteral("/COT-12-2019.vqz"));
+    }
+
     // "Arquivos recentes" right after "&Abrir...": the files opened, most
     // recent first, five at most, failed opens left out; kept in the
     // settings file for the next start.
