@@ -7,6 +7,7 @@
 #include "app/uEditorCotacao.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -18,18 +19,23 @@ namespace {
 
 using C = TEstadoJanela::TComando;
 
-// Takes the drags that carry a quotation file, over the window and over the
-// controls that would otherwise take the file's name as text. Such a drag is
-// copied or linked, never moved, so the file stays where it is; one that can
-// only be moved is refused, here and by the controls.
+// Takes the drags that carry a quotation file anywhere over the window,
+// also over the controls (made now or later, such as a grid's cell editor)
+// that would otherwise take the file's name as text. Such a drag is copied
+// or linked, never moved, so the file stays where it is; one that can only
+// be moved is refused, here and by the controls. Watches the application's
+// events, since a drag goes to the control under the mouse.
 class TSoltarCotacao : public QObject {
 public:
     explicit TSoltarCotacao(TfmCotacao& janela) : QObject(&janela), FJanela(janela) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* alvo, QEvent* e) override
     {
         if (e->type() != QEvent::DragEnter && e->type() != QEvent::DragMove && e->type() != QEvent::Drop)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(alvo);
+        if (!widget || widget->window() != &FJanela)
             return false;
         auto* arrasto = static_cast<QDropEvent*>(e);
         const QString arquivo = arrasto->mimeData() ? ArquivoCotacaoArrastado(*arrasto->mimeData()) : QString();
@@ -72,11 +78,7 @@ void TfmCotacao::PrepararAberturaExterna()
     setWindowIcon(IconeTarvena());
 
     setAcceptDrops(true);
-    auto* soltar = new TSoltarCotacao(*this);
-    installEventFilter(soltar);
-    for (QWidget* controle : findChildren<QWidget*>())
-        if (controle->acceptDrops())
-            controle->installEventFilter(soltar);
+    QCoreApplication::instance()->installEventFilter(new TSoltarCotacao(*this));
 
     FRecentes = std::make_unique<TArquivosRecentes>(FInicio.ArquivoConfiguracao);
     FMenuRecentes = new QMenu(QStringLiteral("Arquivos recentes"), FMenuArquivo);

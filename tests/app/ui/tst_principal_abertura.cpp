@@ -125,6 +125,7 @@ private Q_SLOTS:
         QTest::newRow("grade de itens") << "dbgItens" << false;
         QTest::newRow("observações") << "mmObservacao" << true;
         QTest::newRow("CPF/CNPJ") << "edFornecedor" << true;
+        QTest::newRow("célula em edição") << "celula" << true;
     }
 
     void soltarArquivo()
@@ -136,6 +137,15 @@ private Q_SLOTS:
         QVERIFY(t.Mostrar());
         QWidget* widget = alvo == QStringLiteral("fmCotacao") ? static_cast<QWidget*>(&j)
                                                              : j.findChild<QWidget*>(alvo);
+        if (alvo == QStringLiteral("celula")) {
+            // A cell being typed into, the editor made just now.
+            j.AbrirCotacao(Cotacao(QStringLiteral("primeira.vqz")));
+            TzelDBGrid* grade = j.dbgItens();
+            grade->setFocus(Qt::TabFocusReason);
+            grade->setCurrentIndex(grade->model()->index(0, grade->Modelo()->ColunaDoCampo(QStringLiteral("ITEMMARCA"))));
+            Teclar(QStringLiteral("Acme"));
+            widget = grade->indexWidget(grade->currentIndex());
+        }
         QVERIFY(widget);
         if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
             widget = area->viewport();
@@ -143,10 +153,13 @@ private Q_SLOTS:
         const QString lida = Cotacao(QStringLiteral("lida.vqz"), QStringLiteral("7/2024"));
         const QString texto = Pasta() + QStringLiteral("/leia.txt");
         GravarBytes(texto, "texto");
+        const QString antes = j.Editor().ArquivoAberto();
         if (!tomaTexto)
             QCOMPARE(Arrastar(widget, ArquivosArrastados({texto})), Qt::IgnoreAction);
+        // Offered only to be moved: refused, the file manager keeps it.
+        QCOMPARE(Arrastar(widget, ArquivosArrastados({lida}), Qt::MoveAction), Qt::IgnoreAction);
         QTest::qWait(10);
-        QCOMPARE(j.Editor().ArquivoAberto(), QString());
+        QCOMPARE(j.Editor().ArquivoAberto(), antes);
 
         QCOMPARE(Arrastar(widget, ArquivosArrastados({texto, lida})), Qt::CopyAction);
         QTRY_COMPARE(j.windowTitle(), Titulo + QStringLiteral(" - Licitação: 7/2024"));
@@ -155,12 +168,10 @@ private Q_SLOTS:
         QCOMPARE(j.edFornecedor()->text(), QString());
         QVERIFY(QFileInfo::exists(lida));
 
-        // Offered only to be moved: refused, the file manager keeps it.
+        // Offered as a link: taken. (The cell's editor went with the file.)
+        if (alvo == QStringLiteral("celula"))
+            widget = j.dbgItens()->viewport();
         const QString outra = Cotacao(QStringLiteral("outra.vqz"));
-        QCOMPARE(Arrastar(widget, ArquivosArrastados({outra}), Qt::MoveAction), Qt::IgnoreAction);
-        QTest::qWait(10);
-        QCOMPARE(j.Editor().ArquivoAberto(), lida);
-        // Offered as a link: taken.
         QCOMPARE(Arrastar(widget, ArquivosArrastados({outra}), Qt::LinkAction | Qt::MoveAction), Qt::LinkAction);
         QTRY_COMPARE(j.Editor().ArquivoAberto(), outra);
     }
