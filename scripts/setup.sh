@@ -10,10 +10,13 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core
   fonts-liberation poppler-utils
   qt6-translations-l10n
-  python3
+  shared-mime-info desktop-file-utils python3
 )
 if [[ "${TARVENA_FUZZ:-}" == 1 ]]; then
   PACKAGES+=(clang libclang-rt-dev)
+fi
+if [[ "${TARVENA_PACKAGE:-}" == 1 ]]; then
+  PACKAGES+=(dpkg-dev file)
 fi
 
 missing=()

@@ -587,6 +587,28 @@ void TEditorCotacao::Abrir(const QString& caminho)
     CarregarCotacao();
 }
 
+QString TEditorCotacao::ArquivoAberto() const
+{
+    if (!FArquivoAberto || !FExpImpCotacao)
+        return QString();
+    QString pasta = FExpImpCotacao->Diretorio;
+    if (!pasta.isEmpty() && !pasta.endsWith(u'/'))
+        pasta += u'/';
+    return pasta + FExpImpCotacao->NomeArquivo + QStringLiteral(".vqz");
+}
+
+bool TEditorCotacao::GravarPendentes()
+{
+    try {
+        for (TMemoryTable* tabela : {&mmGrupos(), &mmItens(), &mmDados(), &mmCotas()})
+            if (EmEdicao(*tabela))
+                tabela->Post();
+    } catch (const EAbort&) {
+        return false;
+    }
+    return true;
+}
+
 bool TEditorCotacao::Salvar()
 {
     return SalvarCotacao(true, true);
@@ -676,6 +698,7 @@ void TEditorCotacao::RecusarCotacaoIncompleta()
 void TEditorCotacao::CarregarCotacao()
 {
     ImpExpLog().Limpar();
+    FArquivoAberto = false;
     DesabilitarControles();
     bool habilitados = false;
     // The flag holds the hooks still for the load only, whatever way it ends:
@@ -701,10 +724,12 @@ void TEditorCotacao::CarregarCotacao()
         const bool importou = FExpImpCotacao->Importar(FNomeArquivo, FDiretorio, FPastaTemporaria, mmDados(),
                                                        mmGrupos(), mmItens(), mmCotas(), FExtensaoArquivo);
         FExpImpCotacao->AntesDoAvisoDeFalha = nullptr;
-        if (importou)
+        if (importou) {
             MostrarCotacaoAberta();
-        else
+            FArquivoAberto = true;
+        } else {
             RecusarCotacaoIncompleta();
+        }
     } catch (...) {
         // The pipeline has told the user.
         try {
@@ -719,6 +744,8 @@ void TEditorCotacao::CarregarCotacao()
     mmGrupos().First();
     mmCotas().First();
     CalcularTotais();
+    if (FArquivoAberto && ArquivoAlterado)
+        ArquivoAlterado(QString(), ArquivoAberto());
 }
 
 bool TEditorCotacao::SalvarCotacao(bool AMostrarMensagem, bool AValidar)
@@ -738,16 +765,12 @@ bool TEditorCotacao::SalvarCotacao(bool AMostrarMensagem, bool AValidar)
         }
     }
 
-    try {
-        for (TMemoryTable* tabela : {&mmGrupos(), &mmItens(), &dados, &mmCotas()})
-            if (EmEdicao(*tabela))
-                tabela->Post();
-    } catch (const EAbort&) {
+    if (!GravarPendentes())
         return false;  // the unit-price check refused the pending item
-    }
     if (!FExpImpCotacao)
         return false;
 
+    const QString anterior = ArquivoAberto();
     GuardarPosicoes();
     DesabilitarControles();
     bool gravou = false;
@@ -758,5 +781,7 @@ bool TEditorCotacao::SalvarCotacao(bool AMostrarMensagem, bool AValidar)
                 MostraAviso(QStringLiteral("Arquivo salvo com sucesso."));
         },
         [this] { ComFinal([this] { HabilitarControles(); }, [this] { RestaurarPosicoes(); }); });
+    if (gravou && ArquivoAlterado && ArquivoAberto() != anterior)
+        ArquivoAlterado(anterior, ArquivoAberto());
     return gravou;
 }

@@ -84,6 +84,15 @@ public:
     bool Carregando() const { return FCarregando; }
     TExpImpCotacao* ExpImpCotacao() const { return FExpImpCotacao.get(); }
 
+    // The .vqz the open quotation was read from and is saved to (folder,
+    // name, ".vqz"); empty while no file is open (none yet, or the last open
+    // failed).
+    QString ArquivoAberto() const;
+    // Called when ArquivoAberto() names another file: after a successful open
+    // (anterior empty) and after a save that wrote the answer under a new
+    // name and deleted the file before it (anterior that file).
+    std::function<void(const QString& anterior, const QString& atual)> ArquivoAlterado;
+
     // Folder handed to Importar/Exportar for the temporary file (empty: the
     // driver's private one), and the program file whose version the caption
     // shows. Injectable for tests.
@@ -98,6 +107,12 @@ public:
     // in that folder: the chosen file itself when its extension is "vqz" in
     // any case, else "<name>.vqz". An empty path (dialog cancelled): nothing.
     void Abrir(const QString& caminho);
+    // Stores the rows being edited, in the save's order (mmGrupos, mmItens,
+    // mmDados, mmCotas): a stored item runs the unit-price check, the totals
+    // and the automatic save. Run before another file is opened, so that a
+    // price typed and not yet stored is kept. False when the price check
+    // refused the item (it stays in editing); errors of the save pass on.
+    bool GravarPendentes();
     // The save command: SalvarCotacao(true, true). Errors of Exportar pass on.
     bool Salvar();
     // Leaving the CPF/CNPJ edit: ValidarCPFCNPJ of the text of
@@ -160,6 +175,7 @@ private:
     QString FExtensaoArquivo = QStringLiteral(".vqz");
     QString FDiretorio;
     bool FCarregando = false;
+    bool FArquivoAberto = false;
     std::unique_ptr<TExpImpCotacao> FExpImpCotacao;
     TMarcador FPosicaoItens;
     TMarcador FPosicaoGrupos;

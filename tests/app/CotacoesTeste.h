@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QString>
 #include <QTest>
 
@@ -189,6 +190,22 @@ inline void Digitar(TMemoryTable& tabela, const QString& campo, const QString& t
 {
     tabela.Edit();
     tabela.FieldByName(campo).SetAsString(texto);
+}
+
+// The XML inside an answer file passes Python's expat, a strict parser of
+// its own.
+inline void ConferirXmlDaResposta(const QString& caminho)
+{
+    const QByteArray xml = DescompactarBytes(VersaoFormatoCotacao(), LerBytes(caminho), caminho);
+    QProcess expat;
+    expat.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"), QStringLiteral("import sys, xml.parsers.expat\n"
+                                                      "xml.parsers.expat.ParserCreate().Parse(sys.stdin.buffer.read(), True)")});
+    QVERIFY(expat.waitForStarted());
+    expat.write(xml);
+    expat.closeWriteChannel();
+    QVERIFY(expat.waitForFinished());
+    QVERIFY2(expat.exitCode() == 0, expat.readAllStandardError().constData());
 }
 
 } // namespace cotacao_teste

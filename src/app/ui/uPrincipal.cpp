@@ -180,6 +180,7 @@ TfmCotacao::TInicio TfmCotacao::InicioPadrao()
     inicio.VerificarAtualizacao = [](TfmCotacao& janela) {
         ::VerificarAtualizacao(false, *janela.DialogSaveCotacao());
     };
+    inicio.ArquivoConfiguracao = TArquivosRecentes::ArquivoConfiguracaoPadrao();
     return inicio;
 }
 
@@ -252,6 +253,7 @@ TfmCotacao::TfmCotacao(const TInicio& inicio, QWidget* pai)
 
     EspelharEstado();
     Vincular();
+    PrepararAberturaExterna();
 
     FEditor->CarregarFornecedor = FInicio.CarregarFornecedor;
     FEditor->VerificarAtualizacao = [this](bool) {
@@ -679,7 +681,7 @@ void TfmCotacao::mnAbrirClick()
 {
     Executar([this] {
         const QString caminho = EscolherArquivo ? EscolherArquivo() : QString();
-        AbrirCotacao(caminho);
+        AbrirArquivo(caminho);
     });
 }
 

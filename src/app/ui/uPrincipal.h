@@ -12,6 +12,7 @@
 // default error report: an error message titled "Tarvena" with the error's
 // text. A silent cancellation (EAbort) shows nothing.
 
+#include "app/AberturaExterna.h"
 #include "app/uEstadoJanela.h"
 
 #include <QMainWindow>
@@ -22,6 +23,7 @@
 
 class QAction;
 class QFileDialog;
+class QIcon;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -42,6 +44,9 @@ public:
         std::function<void(TMemoryTable& mmForneced)> CarregarFornecedor;
         // The silent update check; run once the window has been shown.
         std::function<void(TfmCotacao& janela)> VerificarAtualizacao;
+        // The settings file holding the recent files; empty keeps them in
+        // memory only.
+        QString ArquivoConfiguracao;
     };
     // The supplier file and the update server of the program.
     static TInicio InicioPadrao();
@@ -106,6 +111,17 @@ public:
     void mnVerificarAtualizacaoClick();
     void mnSairClick();
 
+    // --- Opening a chosen file (uPrincipalAbertura.cpp) ---
+    // The open command once a file is chosen, in the dialog, on the command
+    // line, by a drop or in the recent files: what is being typed is stored
+    // first (the controls' text, then the rows in editing, so that a typed
+    // price is checked and saved), then AbrirCotacao. Nothing opens when
+    // storing was refused. An empty path does nothing.
+    void AbrirArquivo(const QString& caminho);
+    // "Arquivos recentes", right after "&Abrir...": the last files opened,
+    // most recent first; disabled while there is none.
+    QMenu* mnArquivosRecentes() const { return FMenuRecentes; }
+
     // Stores what the controls hold and the tables have not received yet
     // (an open grid cell, an edit being typed into); false when a control
     // refused its text (its message already shown).
@@ -135,6 +151,9 @@ private:
     void AtenderFoco(TEstadoJanela::TControle controle);
     void AgendarVerificacao();
     void AjustarAoQuadro();
+    void PrepararAberturaExterna();
+    void AtualizarRecentes();
+    void AbrirRecente(const QString& caminho);
 
     std::unique_ptr<TEditorCotacao> FEditor;
     TInicio FInicio;
@@ -155,11 +174,16 @@ private:
     QFileDialog* FDialogoAbrir = nullptr;
     QFileDialog* FDialogoSalvar = nullptr;
     TLocalizacaoItens* FLocalizacao = nullptr;
+    QMenu* FMenuRecentes = nullptr;
+    std::unique_ptr<TArquivosRecentes> FRecentes;
 
     bool FVerificacaoPedida = false;  // the start-up check waits for the first show
     bool FMostrada = false;
     QSize FQuadro;  // what the window manager's frame adds to the window
 };
+
+// The program's icon, every size it is drawn in.
+QIcon IconeTarvena();
 
 // Loads Qt's own Brazilian Portuguese texts (file dialog buttons, context
 // menus) shipped with Qt; nothing when they are not installed.

@@ -223,6 +223,7 @@ private Q_SLOTS:
             itens << (a->isSeparator() ? QStringLiteral("-") : a->text() + u'|' + a->statusTip());
         QCOMPARE(itens, (QStringList{
                             QStringLiteral("&Abrir...|Abrir um arquivo"),
+                            QStringLiteral("Arquivos recentes|Abrir um dos últimos arquivos abertos"),
                             QStringLiteral("&Salvar...|Salvar a cotação"),
                             QStringLiteral("&Detalhes da licitação...|Informações da licitação"),
                             QStringLiteral("Detalhes da &pesquisa de preços...|Informações da pesquisa de preços"),
