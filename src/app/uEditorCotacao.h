@@ -18,7 +18,7 @@
 //
 // Cancelling. A hook that refuses an operation throws EAbort (common/Excecoes.h)
 // after its own message, if any: Post of mmItens refused by the unit-price
-// check, Append/Insert refused outside a load. Whoever started the operation
+// check or by the limit of the totals, Append/Insert refused outside a load. Whoever started the operation
 // catches it and shows nothing. Other errors (a failing automatic save inside
 // Post of mmItens, a failing Exportar in Salvar) reach the caller after the
 // pipeline has shown its own message; the window reports them as the
@@ -129,6 +129,9 @@ private:
     void HabilitarComandosArquivo(bool habilitar);
     void MostrarCotacaoAberta();
 
+    // Refuses (message, then EAbort) a unit price past MaiorValorProposta or
+    // whose item total or proposal total would pass it.
+    void ConferirLimiteTotais();
     void mmItensBeforePost();
     void mmItensAfterPost();
     void mmItensCalcFields();

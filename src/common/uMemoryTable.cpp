@@ -979,6 +979,14 @@ QVariant TMemoryTable::ValueAt(int linha, int campo) const
     return LerNaLinha(linha, campo, [](const TCampo& f) { return f.Value(); });
 }
 
+void TMemoryTable::PercorrerLinhas(const std::function<void(bool pendente)>& visitar) const
+{
+    for (const std::unique_ptr<TLinha>& linha : FLinhas) {
+        TLeituraDe leitura(FLeitura, &linha->Valores);
+        visitar(FEstado == TEstadoTabela::Edicao && linha.get() == FLinhaEditada);
+    }
+}
+
 void TMemoryTable::AvisarLinha(int linha)
 {
     if (FDesabilitados == 0 && !FCalculando && linha >= 0)
