@@ -10,6 +10,7 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core
   fonts-liberation poppler-utils
   qt6-translations-l10n
+  python3
 )
 if [[ "${TARVENA_FUZZ:-}" == 1 ]]; then
   PACKAGES+=(clang libclang-rt-dev)

@@ -736,6 +736,11 @@ private Q_SLOTS:
     // output passes a strict parser and reads back cleaned.
     void todoCaractereAceitoPorParserEstrito()
     {
+        // The strict parser does refuse what XML 1.0 forbids, and reads Latin-1.
+        QVERIFY(!ErroXmlEstrito(Documento("<entidadenome>a&#1;b</entidadenome>")).isEmpty());
+        QVERIFY(!ErroXmlEstrito(Documento("<entidadenome>a\x01" "b</entidadenome>")).isEmpty());
+        QCOMPARE(ErroXmlEstrito(Documento("<entidadenome>S\xE3o &#8364;</entidadenome>")), QString());
+
         QString todos;
         for (char32_t u = 0; u <= 0xFFFF; ++u)
             todos += QChar(char16_t(u));
