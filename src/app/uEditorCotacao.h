@@ -17,12 +17,12 @@
 //     editor.Salvar();                        // the save command
 //
 // Cancelling. A hook that refuses an operation throws EAbort (common/Excecoes.h)
-// after its own message, if any: Post of mmItens refused by the unit-price
-// check or by the limit of the totals, Append/Insert refused outside a load. Whoever started the operation
-// catches it and shows nothing. Other errors (a failing automatic save inside
-// Post of mmItens, a failing Exportar in Salvar) reach the caller after the
-// pipeline has shown its own message; the window reports them as the
-// platform's default error report would.
+// after its own message, if any: Post of mmItens refused by the limit of the
+// totals or by the unit-price check, Append/Insert refused outside a load.
+// Whoever started the operation catches it and shows nothing. Other errors (a
+// failing automatic save inside Post of mmItens, a failing Exportar in Salvar)
+// reach the caller after the pipeline has shown its own message; the window
+// reports them as the platform's default error report would.
 //
 // Folders. The temporary XML file of Importar and Exportar goes to
 // PastaTemporaria: empty by default, which makes the driver use this running
