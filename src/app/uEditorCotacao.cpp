@@ -327,10 +327,15 @@ void TEditorCotacao::ConferirLimiteTotais()
     }
     if (excesso.isEmpty())
         return;
-    QString item = QStringLiteral("item ") + QString::number(mmItens().FieldByName(QStringLiteral("Item")).AsInteger());
+    // The item as the supplier finds it: its number, its lot, its quota.
+    TMemoryTable& itens = mmItens();
+    QString item = QStringLiteral("item ") + QString::number(itens.FieldByName(QStringLiteral("Item")).AsInteger());
     if (FormaJulgamento() == fjLote)
         item += QStringLiteral(" do lote ")
-                + QString::number(mmItens().FieldByName(QStringLiteral("CodGrupo")).AsInteger());
+                + QString::number(itens.FieldByName(QStringLiteral("CodGrupo")).AsInteger());
+    const qint32 tratamento = itens.FieldByName(QStringLiteral("Tratamento")).AsInteger();
+    if (tratamento == trCotaPrincipal || tratamento == trCotaReservada)
+        item += QStringLiteral(" da ") + TratamentoDescricao(tratamento);
     MostraAviso(QStringLiteral("O valor cotado do %1 (%2) é grande demais: %3 R$ %4, o maior valor que a proposta "
                                "pode conter.")
                     .arg(item, ValorEmReais(*FItemVlCotado, cotado), excesso,

@@ -623,7 +623,8 @@ private Q_SLOTS:
         Digitar(itens, QStringLiteral("VlCotado"), QStringLiteral("2"));
         Digitar(itens, QStringLiteral("ITEMMARCA"),
                 QStringLiteral("Acme\u000BPlus") + QChar(0) + QChar(0xD800) + QStringLiteral("\uFFFF"));
-        Digitar(itens, QStringLiteral("itemobservacao"), QStringLiteral("Entrega\u0001\u001F5 dias\r\nsem custo\u001B"));
+        Digitar(itens, QStringLiteral("itemobservacao"),
+                QStringLiteral("Entrega\u0001\u001F5 dias\r\nsem custo\u001B"));
         QCOMPARE(Texto(itens, "ITEMMARCA"), QStringLiteral("Acme Plus"));
         itens.Post();
         QCOMPARE(Texto(itens, "ITEMMARCA"), QStringLiteral("Acme Plus"));
@@ -713,6 +714,34 @@ private Q_SLOTS:
         QVERIFY(!editor.Salvar());
         QCOMPARE(mensagens.Mensagens().size(), 2);
         QCOMPARE(mensagens.Mensagens().last().Texto, mensagem);
+        QCOMPARE(Arquivos(pasta.path()), QStringList{Recebido});
+    }
+
+    // An item with a quota is named with it: the same number is in both.
+    void precoGrandeDemaisNaCota()
+    {
+        const QList<TItemTeste> lista{{1, 10, QStringLiteral("Luva"), 750, 0, 0, 3},
+                                      {1, 10, QStringLiteral("Luva"), 1e308, 0, 0, 4}};
+        QTemporaryDir pasta;
+        GravarBytes(pasta.filePath(Recebido),
+                    Empacotar(XmlLicitacao(QStringLiteral("40/2022"), QStringLiteral("Pr"), QStringLiteral("Gl"), 4,
+                                           XmlItens(lista))));
+        TEditorCotacao editor;
+        editor.Abrir(pasta.filePath(Recebido));
+        QVERIFY(!editor.Carregando());
+        TMemoryTable& itens = editor.mmItens();
+        QCOMPARE(Valor(itens, "QtdLicitada"), 1e308);  // the reserved quota is shown first
+
+        TApresentadorRoteirizado mensagens;
+        mensagens.Responder(mrOk);
+        Digitar(itens, QStringLiteral("VlCotado"), QStringLiteral("0,45"));
+        QVERIFY_THROWS_EXCEPTION(EAbort, itens.Post());
+        QCOMPARE(mensagens.Mensagens().size(), 1);
+        ConferirAviso(mensagens.Mensagens().first(),
+                      QStringLiteral("O valor cotado do item 1 da Cota Reservada (R$ 0,45000) é grande demais: o total "
+                                     "do item passaria de R$ 999.999.999.999,99, o maior valor que a proposta pode "
+                                     "conter."));
+        QCOMPARE(itens.State(), TEstadoTabela::Edicao);
         QCOMPARE(Arquivos(pasta.path()), QStringList{Recebido});
     }
 
