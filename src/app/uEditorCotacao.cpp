@@ -16,11 +16,18 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace {
 
 using P = TEstadoJanela::TPainel;
 using C = TEstadoJanela::TComando;
 using F = TEstadoJanela::TControle;
+
+// The largest amount a price or a total may reach: the total in words says
+// at most 999 999 999 999,99, and below 10^12 the 15-digit text of a value
+// keeps every centavo of a total and the third decimal of an item total.
+constexpr double MaiorValorProposta = 999999999999.99;
 
 constexpr int AlturaCabecalhoInicial = 125;
 constexpr int AlturaCabecalhoComTratamento = 200;
@@ -322,8 +329,59 @@ void TEditorCotacao::mmItensCalcFields()
     FItemTotal->SetAsFloat(Arredondar(3, FItemQtd->AsFloat() * FItemVlCotado->AsFloat()));
 }
 
+void TEditorCotacao::ConferirLimiteTotais()
+{
+    const double cotado = FItemVlCotado->AsFloat();
+    const double produto = FItemQtd->AsFloat() * cotado;
+    const double totalItem = Arredondar(3, produto);
+    QString excesso;
+    if (!(std::fabs(cotado) <= MaiorValorProposta)) {
+        excesso = QStringLiteral("passa de");
+    } else if (!(std::fabs(Arredondar(2, totalItem)) <= MaiorValorProposta)) {
+        excesso = QStringLiteral("o total do item passaria de");
+    } else {
+        // The proposal adds the item totals; a lot or quota adds some of the
+        // products. Both sums of magnitudes bound every total, whatever the
+        // filter shows. A price that does not raise its item's total is never
+        // refused here, so a proposal already past the limit can be lowered.
+        double somaTotais = std::fabs(totalItem);
+        double somaProdutos = std::fabs(produto);
+        double totalAnterior = 0;
+        mmItens().PercorrerLinhas([&](bool pendente) {
+            const double total = std::fabs(FItemTotal->AsFloat());
+            if (pendente) {
+                totalAnterior = total;
+                return;
+            }
+            somaTotais += total;
+            somaProdutos += std::fabs(FItemQtd->AsFloat() * FItemVlCotado->AsFloat());
+        });
+        if (std::fabs(totalItem) > totalAnterior
+            && !(std::fabs(Arredondar(2, somaTotais)) <= MaiorValorProposta
+                 && std::fabs(Arredondar(2, somaProdutos)) <= MaiorValorProposta))
+            excesso = QStringLiteral("o total da proposta passaria de");
+    }
+    if (excesso.isEmpty())
+        return;
+    // The item as the supplier finds it: its number, its lot, its quota.
+    TMemoryTable& itens = mmItens();
+    QString item = QStringLiteral("item ") + QString::number(itens.FieldByName(QStringLiteral("Item")).AsInteger());
+    if (FormaJulgamento() == fjLote)
+        item += QStringLiteral(" do lote ")
+                + QString::number(itens.FieldByName(QStringLiteral("CodGrupo")).AsInteger());
+    const qint32 tratamento = itens.FieldByName(QStringLiteral("Tratamento")).AsInteger();
+    if (tratamento == trCotaPrincipal || tratamento == trCotaReservada)
+        item += QStringLiteral(" da ") + TratamentoDescricao(tratamento);
+    MostraAviso(QStringLiteral("O valor cotado do %1 (%2) é grande demais: %3 R$ %4, o maior valor que a proposta "
+                               "pode conter.")
+                    .arg(item, ValorEmReais(*FItemVlCotado, cotado), excesso,
+                         FormatarNumero(QStringLiteral("#,##0.00"), MaiorValorProposta)));
+    Abort();
+}
+
 void TEditorCotacao::mmItensBeforePost()
 {
+    ConferirLimiteTotais();
     const double cotado = FItemVlCotado->AsFloat();
     const double maximo = FItemVlMaximo->AsFloat();
     if (!(maximo > 0 && cotado > maximo))

@@ -17,12 +17,12 @@
 //     editor.Salvar();                        // the save command
 //
 // Cancelling. A hook that refuses an operation throws EAbort (common/Excecoes.h)
-// after its own message, if any: Post of mmItens refused by the unit-price
-// check, Append/Insert refused outside a load. Whoever started the operation
-// catches it and shows nothing. Other errors (a failing automatic save inside
-// Post of mmItens, a failing Exportar in Salvar) reach the caller after the
-// pipeline has shown its own message; the window reports them as the
-// platform's default error report would.
+// after its own message, if any: Post of mmItens refused by the limit of the
+// totals or by the unit-price check, Append/Insert refused outside a load.
+// Whoever started the operation catches it and shows nothing. Other errors (a
+// failing automatic save inside Post of mmItens, a failing Exportar in Salvar)
+// reach the caller after the pipeline has shown its own message; the window
+// reports them as the platform's default error report would.
 //
 // Folders. The temporary XML file of Exportar goes to PastaTemporaria: empty
 // by default, which makes the driver use this running program's private
@@ -157,6 +157,9 @@ private:
     void MostrarCotacaoAberta();
     void RecusarCotacaoIncompleta();
 
+    // Refuses (message, then EAbort) a unit price past MaiorValorProposta or
+    // whose item total or proposal total would pass it.
+    void ConferirLimiteTotais();
     void mmItensBeforePost();
     void mmItensAfterPost();
     void mmItensCalcFields();

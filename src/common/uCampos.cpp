@@ -3,6 +3,7 @@
 #include "common/ConfiguracaoRegional.h"
 #include "common/Conversoes.h"
 #include "common/uMemoryTable.h"
+#include "common/uTexto.h"
 
 #include <QDateTime>
 
@@ -377,8 +378,9 @@ TValor TCampo::ValorDeDecimal(double valor) const
 TValor TCampo::ValorDeTexto(const QString& valor) const
 {
     switch (FTipo) {
-    case TTipoCampo::Texto: return valor.left(FTamanho);
-    case TTipoCampo::Memo: return valor;
+    // Characters no document may carry never reach a stored text.
+    case TTipoCampo::Texto: return SanearTexto(valor).left(FTamanho);
+    case TTipoCampo::Memo: return SanearTexto(valor);
     case TTipoCampo::Imagem: return valor.toLatin1();
     default: break;
     }

@@ -14,7 +14,8 @@
 // refuses values outside -32768..32767); the decimal and the three date-time
 // types keep a double (date-times are day counts from 30/12/1899, the fraction
 // being the time of day: a date field keeps the integral part, a time field
-// the fraction); text and memo keep a QString (text cut to the field's size);
+// the fraction); text and memo keep a QString (text cut to the field's size,
+// without the characters SanearTexto drops, common/uTexto.h);
 // image keeps bytes; boolean a bool.
 //
 // Assignments convert between the types where it makes sense (a number into

@@ -15,9 +15,14 @@
 namespace {
 
 constexpr int MaximoCasas = 10;
-// Decimals written beyond the ones kept, so that the digit that decides the
-// rounding is the one of the value's decimal text, not of its binary form.
-constexpr int CasasExtras = 8;
+// Significant digits of the decimal text rounding decides on: the digits the
+// number display patterns show, and as many as any decimal text of up to 15
+// digits keeps through a double, so a value typed or computed as 1.005 or
+// 15911840.735 is decided on that text, not on its binary form just below.
+constexpr int DigitosSignificativos = 15;
+// From here on 15 digits no longer hold every integral digit; such values are
+// taken by their shortest text that reads back as the same double.
+constexpr double LimiteDigitos = 1e15;
 
 double LerNumero(const std::string& texto, double seFalhar)
 {
@@ -124,6 +129,48 @@ bool ConferirVerificadores(const std::array<int, NBase + 2>& digitos,
     return calculo[NBase] == digitos[NBase] && segundo == digitos[NBase + 1];
 }
 
+// The value in fixed notation ('.' as the separator) from its decimal text of
+// 15 significant digits (the shortest exact one from 10^15 on): "-12.345".
+std::string TextoDecimal(double valor)
+{
+    char cientifico[64];
+    const bool curto = std::fabs(valor) >= LimiteDigitos;
+    const auto [fim, erro] = curto ? std::to_chars(cientifico, cientifico + sizeof cientifico, valor,
+                                                   std::chars_format::scientific)
+                                   : std::to_chars(cientifico, cientifico + sizeof cientifico, valor,
+                                                   std::chars_format::scientific, DigitosSignificativos - 1);
+    if (erro != std::errc())
+        return {};
+    // Mantissa digits and the power of ten of the first one.
+    const char* p = cientifico;
+    std::string texto;
+    if (*p == '-')
+        texto += *p++;
+    std::string digitos;
+    for (; p < fim && *p != 'e'; ++p)
+        if (*p != '.')
+            digitos += *p;
+    int expoente = 0;
+    if (p < fim)
+        std::from_chars(p + 1 + (p[1] == '+'), fim, expoente);
+    while (digitos.size() > 1 && digitos.back() == '0')
+        digitos.pop_back();
+
+    if (expoente < 0) {
+        texto += "0.";
+        texto.append(std::size_t(-expoente - 1), '0');
+        texto += digitos;
+    } else if (std::size_t(expoente) + 1 >= digitos.size()) {
+        texto += digitos;
+        texto.append(std::size_t(expoente) + 1 - digitos.size(), '0');
+    } else {
+        texto += digitos.substr(0, std::size_t(expoente) + 1);
+        texto += '.';
+        texto += digitos.substr(std::size_t(expoente) + 1);
+    }
+    return texto;
+}
+
 } // namespace
 
 double Arredondar(quint8 casas, double valor)
@@ -134,16 +181,12 @@ double Arredondar(quint8 casas, double valor)
                       bmContinuar);
         return 0;
     }
-    if (!std::isfinite(valor))
+    if (!std::isfinite(valor) || valor == 0)
+        return valor + 0.0;
+    const std::string texto = TextoDecimal(valor);
+    if (texto.empty())
         return valor;
-    // The exact decimal expansion of any double fits: at most 309 integral
-    // digits, the sign, the point and 18 decimals.
-    char texto[400];
-    const auto [fim, erro] = std::to_chars(texto, texto + sizeof texto, valor, std::chars_format::fixed,
-                                           casas + CasasExtras);
-    if (erro != std::errc())
-        return valor;
-    return ArredondarTexto(casas, std::string(texto, fim), valor);
+    return ArredondarTexto(casas, texto, valor);
 }
 
 QString NomeModalidade(const QString& codigo)

@@ -7,9 +7,12 @@
 #include <QtGlobal>
 
 // Rounds half away from zero to `casas` decimals (0 to 10), deciding on the
-// value's decimal text, so that 1.005 (stored just below) still gives 1.01.
-// More than 10 decimals: error message and 0. Infinities and NaN come back
-// unchanged; very large values are rounded on their exact decimal text.
+// value's decimal text of 15 significant digits (the text the number display
+// patterns show), so that 1.005 or 7 x 2273120.105 (stored just below the
+// half) still round up: 1.01, 15911840.74. From 10^15 on, where 15 digits no
+// longer hold the integral part, the shortest text that reads back as the
+// same value is used. More than 10 decimals: error message and 0. Infinities
+// and NaN come back unchanged.
 double Arredondar(quint8 casas, double valor);
 
 // Name of a tender modality code ("Pr" -> "Pregão"); the code is the first

@@ -987,6 +987,14 @@ QVariant TMemoryTable::StoredValueAt(int indice, int campo) const
     return Field(campo).Value();
 }
 
+void TMemoryTable::PercorrerLinhas(const std::function<void(bool pendente)>& visitar) const
+{
+    for (const std::unique_ptr<TLinha>& linha : FLinhas) {
+        TLeituraDe leitura(FLeitura, &linha->Valores);
+        visitar(FEstado == TEstadoTabela::Edicao && linha.get() == FLinhaEditada);
+    }
+}
+
 void TMemoryTable::AvisarLinha(int linha)
 {
     if (FDesabilitados == 0 && !FCalculando && linha >= 0)

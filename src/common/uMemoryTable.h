@@ -234,6 +234,13 @@ public:
     // pending row's changes are not seen.
     int StoredRowCount() const { return int(FLinhas.size()); }
     QVariant StoredValueAt(int indice, int campo) const;
+    // Every stored row, shown or filtered out, in stored order, without
+    // moving the cursor: while visitar runs, the fields read that row's
+    // stored values (get-text hooks see it as the current one). The row being
+    // edited is visited with its stored values and pendente true; the values
+    // assigned to it so far are not seen. A row being inserted is not stored
+    // yet and is not visited.
+    void PercorrerLinhas(const std::function<void(bool pendente)>& visitar) const;
 
 Q_SIGNALS:
     void RowChanged(int linha);

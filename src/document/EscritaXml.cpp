@@ -2,6 +2,7 @@
 
 #include "common/Conversoes.h"
 #include "common/Excecoes.h"
+#include "common/uTexto.h"
 
 #include "common/GravacaoSegura.h"
 #include <algorithm>
@@ -15,15 +16,16 @@ constexpr std::string_view AberturaCData = "<![CDATA[";
 constexpr std::string_view FechamentoCData = "]]>";
 
 // Characters written as a reference: those outside ISO-8859-1, and the
-// controls that would not come back as they were (XML turns a carriage
-// return into a line feed; other C0 controls are not characters of XML 1.0).
+// carriage return, which XML would read back as a line feed. The controls
+// XML 1.0 forbids, even as references, never get here: the texts are
+// cleaned first (SanearTexto).
 inline bool PrecisaReferencia(char32_t c)
 {
-    return c > 0xFF || (c < 0x20 && c != u'\t' && c != u'\n');
+    return c > 0xFF || c == u'\r';
 }
 
-// The code point at texto[i], advancing i past a surrogate pair. A lone
-// surrogate stands for nothing and becomes U+FFFD.
+// The code point at texto[i], advancing i past a surrogate pair. (Lone
+// surrogates were cleaned away; one would become U+FFFD.)
 inline char32_t PontoDeCodigo(QStringView texto, qsizetype& i)
 {
     const char16_t c = texto[i].unicode();
@@ -215,6 +217,10 @@ void TEscritaXml::FecharElemento()
 
 void TEscritaXml::ElementoTexto(std::string_view nome, QStringView texto)
 {
+    if (TemCaractereProibido(texto)) {
+        ElementoTexto(nome, SanearTexto(texto));
+        return;
+    }
     const qsizetype recuo = TamanhoRecuo();
     const qsizetype tamNome = qsizetype(nome.size());
     if (texto.isEmpty()) {
@@ -241,6 +247,10 @@ void TEscritaXml::ElementoTexto(std::string_view nome, QStringView texto)
 
 void TEscritaXml::ElementoCData(std::string_view nome, QStringView texto)
 {
+    if (TemCaractereProibido(texto)) {
+        ElementoCData(nome, SanearTexto(texto));
+        return;
+    }
     const qsizetype conteudo = SecoesCData<false>(texto, nullptr);
     const qsizetype recuo = TamanhoRecuo();
     const qsizetype tamNome = qsizetype(nome.size());

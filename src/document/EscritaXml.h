@@ -4,9 +4,12 @@
 // The document is written straight into one byte buffer, element by element,
 // without building a DOM. Characters U+0000-U+00FF are written as their single
 // byte, so a received Latin-1 text comes back byte for byte; any other
-// character (and a carriage return, or a control character) is written as a
-// numeric character reference, so nothing typed is lost. "&", "<" and ">" are
-// escaped. A CDATA section is closed and reopened around a character that
+// character (and a carriage return) is written as a numeric character
+// reference, so nothing typed is lost. The characters XML 1.0 forbids even as
+// references (C0 controls but tab, line feed and carriage return, U+FFFE,
+// U+FFFF, lone surrogates) are cleaned away first, as SanearTexto
+// (common/uTexto.h) does, so every XML parser accepts the output. "&", "<"
+// and ">" are escaped. A CDATA section is closed and reopened around a character that
 // needs a reference and inside "]]>", so its text reads back unchanged.
 //
 // A save writes the document like this (the log lines between the steps are

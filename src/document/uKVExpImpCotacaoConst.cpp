@@ -154,9 +154,7 @@ bool DecimalSimples(const char* p, double& valor)
     return true;
 }
 
-} // namespace
-
-QString LerTextoNo(const pugi::xml_node& no)
+QString TextoDoNo(const pugi::xml_node& no)
 {
     if (!no)
         return QString();
@@ -183,6 +181,15 @@ QString LerTextoNo(const pugi::xml_node& no)
         atual = atual.next_sibling();
     }
     return texto.isEmpty() ? QString() : QString::fromUtf8(texto);
+}
+
+} // namespace
+
+// A received file may carry characters no document should (raw or as
+// references the parser takes): they are dropped as any stored text drops them.
+QString LerTextoNo(const pugi::xml_node& no)
+{
+    return SanearTexto(TextoDoNo(no));
 }
 
 qint32 LerInteiroNo(const pugi::xml_node& no)

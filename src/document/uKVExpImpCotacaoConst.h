@@ -32,7 +32,8 @@ QString RetirarMascara(const QString& texto);
 
 // Node readers: an absent (null) node gives the default and never fails; a
 // present node is read through all of its descendant text, CDATA included.
-// A text that does not convert throws EConversao.
+// A text that does not convert throws EConversao. Texts come without the
+// characters SanearTexto (common/uTexto.h) drops.
 QString LerTextoNo(const pugi::xml_node& no);
 qint32 LerInteiroNo(const pugi::xml_node& no);
 double LerFloatNo(const pugi::xml_node& no);

@@ -8,6 +8,7 @@
 #include "exchange/ArquivoCotacao.h"
 #include "exchange/uKVExpImpCotacao.h"
 #include "exchange/uZelCompactador.h"
+#include "support/XmlEstrito.h"
 
 #include <QDebug>
 #include <QDir>
@@ -179,9 +180,11 @@ inline void ConferirAviso(const TMensagem& m, const QString& texto)
     QVERIFY(m.Detalhes.isEmpty());
 }
 
-// Reads an answer file the way the next program would.
+// Reads an answer file the way the next program would, after a strict XML
+// parser other than ours has accepted it.
 inline void LerResposta(const QString& caminho, TDadosCotacao& cotacao)
 {
+    CONFERIR_XML_ESTRITO(caminho);
     QVERIFY2(LerArquivoCotacao(caminho, cotacao), qPrintable(caminho));
 }
 

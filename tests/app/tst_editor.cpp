@@ -7,6 +7,7 @@
 #include "common/uFuncoes.h"
 #include "exchange/uImpExpLog.h"
 #include "support/TesteComum.h"
+#include "support/XmlEstrito.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -324,6 +325,7 @@ private Q_SLOTS:
         QVERIFY(editor.Salvar());
         QCOMPARE(Arquivos(pasta.path()), QStringList{nome});
         QCOMPARE(LerBytes(pasta.filePath(nome)), primeira);
+        CONFERIR_XML_ESTRITO(pasta.filePath(nome));
         QCOMPARE(mensagens.Mensagens().size(), 2);
         QVERIFY(SemTemporarios());
     }
@@ -497,6 +499,7 @@ private Q_SLOTS:
         QCOMPARE(Valor(itens, "calcVlTotalCotado"), Arredondar(3, quantidade * digitado));
         QCOMPARE(Valor(dados, "ValorTotalCotado"), Arredondar(2, 18.333 + Arredondar(3, quantidade * digitado)));
         QCOMPARE(Arquivos(pasta.path()), QStringList{Resposta});
+        CONFERIR_XML_ESTRITO(pasta.filePath(Resposta));
 
         // Reopening the answer shows no unit-price message while it loads.
         TEditorCotacao outro;
@@ -528,6 +531,253 @@ private Q_SLOTS:
         QCOMPARE(mensagens.Mensagens().first().Tipo, tmPergunta);
         QCOMPARE(itens.State(), TEstadoTabela::Edicao);
         QCOMPARE(Arquivos(pasta.path()), QStringList{Recebido});
+    }
+
+    // A total exactly halfway in decimal but stored just below the half in
+    // binary: 7 x 2273120,105 = 15911840,735. The item total, the lot or
+    // quota total, the proposal total, its words and the answer file all
+    // round it up, as a person would.
+    void totalNaMetade_data()
+    {
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<int>("tratamento");
+        QTest::newRow("por item") << "Pi" << 1;
+        QTest::newRow("por lote") << "Gi" << 1;
+        QTest::newRow("global com cota reservada") << "Gl" << 4;
+    }
+
+    void totalNaMetade()
+    {
+        QFETCH(QString, forma);
+        QFETCH(int, tratamento);
+        const TItemTeste item{1, 4410, QStringLiteral("Cimento"), 7, 0, 0, tratamento};
+        const QString lista = forma == u"Gi" ? XmlLotes({{1, QStringLiteral("Obra"), 0, 1, {item}}})
+                                             : XmlItens({item});
+        QTemporaryDir pasta;
+        GravarBytes(pasta.filePath(Recebido),
+                    Empacotar(XmlLicitacao(QStringLiteral("8/2024"), QStringLiteral("Pr"), forma, tratamento, lista)));
+        TEditorCotacao editor;
+        editor.Abrir(pasta.filePath(Recebido));
+        QVERIFY(!editor.Carregando());
+        TMemoryTable& itens = editor.mmItens();
+        TMemoryTable& dados = editor.mmDados();
+        QCOMPARE(itens.RecordCount(), 1);
+
+        Digitar(itens, QStringLiteral("VlCotado"), QStringLiteral("2273120,105"));
+        itens.Post();
+        QCOMPARE(Valor(itens, "calcVlTotalCotado"), 15911840.735);
+        QCOMPARE(itens.FieldByName(QStringLiteral("calcVlTotalCotado")).DisplayText(), QStringLiteral("15.911.840,74"));
+        QCOMPARE(Valor(dados, "ValorTotalCotado"), 15911840.74);
+        QCOMPARE(dados.FieldByName(QStringLiteral("ValorTotalCotado")).DisplayText(), QStringLiteral("15.911.840,74"));
+        QCOMPARE(Texto(dados, "ValorTotalCotadoExtenso"),
+                 QStringLiteral("(quinze milhões, novecentos e onze mil, oitocentos e quarenta Reais e setenta e "
+                                "quatro Centavos)"));
+        if (forma == u"Gi")
+            QCOMPARE(Valor(editor.mmGrupos(), "VlTotal"), 15911840.74);
+        if (tratamento == 4) {
+            TMemoryTable& cotas = editor.mmCotas();
+            QCOMPARE(cotas.RecordCount(), 2);
+            const int codigo = cotas.FieldByName(QStringLiteral("CotaCodigo")).Index();
+            const int total = cotas.FieldByName(QStringLiteral("ValorTotal")).Index();
+            for (int linha = 0; linha < 2; ++linha) {
+                const bool reservada = cotas.ValueAt(linha, codigo).toInt() == 4;
+                QCOMPARE(cotas.ValueAt(linha, total).toDouble(), reservada ? 15911840.74 : 0.0);
+            }
+        }
+
+        // The answer carries the same total and the price as typed.
+        const QString resposta = QStringLiteral("COT-8-2024.vqz");
+        QCOMPARE(Arquivos(pasta.path()), QStringList{resposta});
+        const QByteArray xml = DescompactarBytes(VersaoFormatoCotacao(), LerBytes(pasta.filePath(resposta)), resposta);
+        QVERIFY(xml.contains("<licvalortotalcotado>15911840,74</licvalortotalcotado>"));
+        QVERIFY(xml.contains("<itemvalorcotado>2273120,105</itemvalorcotado>"));
+        TDadosCotacao lida;
+        LerResposta(pasta.filePath(resposta), lida);
+        QCOMPARE(lida.ValorTotalCotado, 15911840.74);
+        if (forma == u"Gi") {
+            QVERIFY(xml.contains("<grupovalor>15911840,74</grupovalor>"));
+            QCOMPARE((*lida.Grupos)[0].Valor, 15911840.74);
+            QCOMPARE((*lida.Grupos)[0].Itens[0].ValorCotado, 2273120.105);
+        } else {
+            QCOMPARE((*lida.Itens)[0].ValorCotado, 2273120.105);
+        }
+    }
+
+    // Control characters typed or pasted into a brand or a note, or received
+    // in the file, reach neither a field nor the answer, which a strict XML
+    // parser then reads.
+    void caracteresDeControle()
+    {
+        QList<TItemTeste> lista = ItensPrincipais();
+        lista[0].Descricao = QStringLiteral("Caneta\u0001azul&#11;preta&#1;");
+        QTemporaryDir pasta;
+        GravarBytes(pasta.filePath(Recebido),
+                    Empacotar(XmlLicitacao(QStringLiteral("12/2019"), QStringLiteral("Pr"), QStringLiteral("Pi"), 1,
+                                           XmlItens(lista))));
+        TEditorCotacao editor;
+        editor.Abrir(pasta.filePath(Recebido));
+        QVERIFY(!editor.Carregando());
+        TMemoryTable& itens = editor.mmItens();
+        QCOMPARE(Texto(itens, "DescMaterial"), QStringLiteral("Caneta azul preta"));
+
+        Digitar(itens, QStringLiteral("VlCotado"), QStringLiteral("2"));
+        Digitar(itens, QStringLiteral("ITEMMARCA"),
+                QStringLiteral("Acme\u000BPlus") + QChar(0) + QChar(0xD800) + QStringLiteral("\uFFFF"));
+        Digitar(itens, QStringLiteral("itemobservacao"),
+                QStringLiteral("Entrega\u0001\u001F5 dias\r\nsem custo\u001B"));
+        QCOMPARE(Texto(itens, "ITEMMARCA"), QStringLiteral("Acme Plus"));
+        itens.Post();
+        QCOMPARE(Texto(itens, "ITEMMARCA"), QStringLiteral("Acme Plus"));
+        QCOMPARE(Texto(itens, "itemobservacao"), QStringLiteral("Entrega 5 dias\r\nsem custo"));
+
+        QCOMPARE(Arquivos(pasta.path()), QStringList{Resposta});
+        TDadosCotacao resposta;
+        LerResposta(pasta.filePath(Resposta), resposta);
+        QCOMPARE((*resposta.Itens)[0].Marca, QStringLiteral("Acme Plus"));
+        QCOMPARE((*resposta.Itens)[0].Observacao, QStringLiteral("Entrega 5 dias\r\nsem custo"));
+        QCOMPARE((*resposta.Itens)[0].DescricaoMatServ, QStringLiteral("Caneta azul preta"));
+    }
+
+    // A unit price too large for the totals the proposal can write, print and
+    // say in words is refused as it is stored: a message naming the item, the
+    // row left in editing with the typed value, nothing saved.
+    void precoGrandeDemais_data()
+    {
+        QTest::addColumn<double>("quantidade");
+        QTest::addColumn<QString>("preco");
+        QTest::addColumn<QString>("mensagem");
+        const QString inicio = QStringLiteral("O valor cotado do item 1 (%1) é grande demais: ");
+        const QString fim = QStringLiteral(" R$ 999.999.999.999,99, o maior valor que a proposta pode conter.");
+        QTest::newRow("1E308") << 10.0 << "1E308" << inicio.arg(QStringLiteral("1E308")) + "passa de" + fim;
+        QTest::newRow("preço acima do limite, quantidade pequena")
+            << 0.5 << "1000000000000" << inicio.arg(QStringLiteral("R$ 1.000.000.000.000,00000")) + "passa de" + fim;
+        QTest::newRow("total do item acima")
+            << 10.0 << "100000000000" << inicio.arg(QStringLiteral("R$ 100.000.000.000,00000"))
+                                            + "o total do item passaria de" + fim;
+        QTest::newRow("total do item arredonda para cima")
+            << 2.0 << "499999999999,998" << inicio.arg(QStringLiteral("R$ 499.999.999.999,99800"))
+                                              + "o total do item passaria de" + fim;
+        QTest::newRow("quantidade recebida 1E308")
+            << 1e308 << "0,01" << inicio.arg(QStringLiteral("R$ 0,01000")) + "o total do item passaria de" + fim;
+        QTest::newRow("total da proposta acima")
+            << 10.0 << "99999999999" << inicio.arg(QStringLiteral("R$ 99.999.999.999,00000"))
+                                           + "o total da proposta passaria de" + fim;
+        QTest::newRow("no limite") << 10.0 << "99999999998,1" << QString();
+        QTest::newRow("quantidade recebida 1E308, preço zero") << 1e308 << "0" << QString();
+    }
+
+    void precoGrandeDemais()
+    {
+        QFETCH(double, quantidade);
+        QFETCH(QString, preco);
+        QFETCH(QString, mensagem);
+        QList<TItemTeste> lista = ItensPrincipais();
+        lista[0].Quantidade = quantidade;
+        lista[0].Maximo = 0;
+        QTemporaryDir pasta;
+        GravarBytes(pasta.filePath(Recebido),
+                    Empacotar(XmlLicitacao(QStringLiteral("12/2019"), QStringLiteral("Pr"), QStringLiteral("Pi"), 1,
+                                           XmlItens(lista))));
+        TEditorCotacao editor;
+        editor.Abrir(pasta.filePath(Recebido));
+        QVERIFY(!editor.Carregando());
+        TMemoryTable& itens = editor.mmItens();
+        TMemoryTable& dados = editor.mmDados();
+        QCOMPARE(Valor(itens, "QtdLicitada"), quantidade);
+
+        TApresentadorRoteirizado mensagens;
+        if (!mensagem.isEmpty())
+            mensagens.Responder(mrOk);
+        Digitar(itens, QStringLiteral("VlCotado"), preco);
+        const double digitado = Valor(itens, "VlCotado");
+        if (mensagem.isEmpty()) {
+            itens.Post();
+            QVERIFY(mensagens.Mensagens().isEmpty());
+            QVERIFY(Valor(dados, "ValorTotalCotado") <= 999999999999.99);
+            QCOMPARE(Arquivos(pasta.path()), QStringList{Resposta});
+            CONFERIR_XML_ESTRITO(pasta.filePath(Resposta));
+            return;
+        }
+        QVERIFY_THROWS_EXCEPTION(EAbort, itens.Post());
+        QCOMPARE(mensagens.Mensagens().size(), 1);
+        ConferirAviso(mensagens.Mensagens().first(), mensagem);
+        QCOMPARE(itens.State(), TEstadoTabela::Edicao);
+        QCOMPARE(itens.RecNo(), 1);
+        QCOMPARE(Valor(itens, "VlCotado"), digitado);
+        QCOMPARE(Valor(dados, "ValorTotalCotado"), 18.33);
+        QCOMPARE(Arquivos(pasta.path()), QStringList{Recebido});
+
+        // The save command posts the row first: refused the same way, nothing written.
+        Digitar(dados, QStringLiteral("FornecedorCPFCNPJ"), QStringLiteral("529.982.247-25"));
+        Digitar(dados, QStringLiteral("PropostaData"), QStringLiteral("05/03/2024"));
+        mensagens.Responder(mrOk);
+        QVERIFY(!editor.Salvar());
+        QCOMPARE(mensagens.Mensagens().size(), 2);
+        QCOMPARE(mensagens.Mensagens().last().Texto, mensagem);
+        QCOMPARE(Arquivos(pasta.path()), QStringList{Recebido});
+    }
+
+    // An item with a quota is named with it: the same number is in both.
+    void precoGrandeDemaisNaCota()
+    {
+        const QList<TItemTeste> lista{{1, 10, QStringLiteral("Luva"), 750, 0, 0, 3},
+                                      {1, 10, QStringLiteral("Luva"), 1e308, 0, 0, 4}};
+        QTemporaryDir pasta;
+        GravarBytes(pasta.filePath(Recebido),
+                    Empacotar(XmlLicitacao(QStringLiteral("40/2022"), QStringLiteral("Pr"), QStringLiteral("Gl"), 4,
+                                           XmlItens(lista))));
+        TEditorCotacao editor;
+        editor.Abrir(pasta.filePath(Recebido));
+        QVERIFY(!editor.Carregando());
+        TMemoryTable& itens = editor.mmItens();
+        QCOMPARE(Valor(itens, "QtdLicitada"), 1e308);  // the reserved quota is shown first
+
+        TApresentadorRoteirizado mensagens;
+        mensagens.Responder(mrOk);
+        Digitar(itens, QStringLiteral("VlCotado"), QStringLiteral("0,45"));
+        QVERIFY_THROWS_EXCEPTION(EAbort, itens.Post());
+        QCOMPARE(mensagens.Mensagens().size(), 1);
+        ConferirAviso(mensagens.Mensagens().first(),
+                      QStringLiteral("O valor cotado do item 1 da Cota Reservada (R$ 0,45000) é grande demais: o total "
+                                     "do item passaria de R$ 999.999.999.999,99, o maior valor que a proposta pode "
+                                     "conter."));
+        QCOMPARE(itens.State(), TEstadoTabela::Edicao);
+        QCOMPARE(Arquivos(pasta.path()), QStringList{Recebido});
+    }
+
+    // The proposal total counts every item, whatever lot the grid shows; a
+    // price that lowers its item's total is always taken, so a proposal
+    // received past the limit can be brought back under it.
+    void limiteDaPropostaPorLote()
+    {
+        const QList<TLoteTeste> lotes{{1, QStringLiteral("A"), 0, 1, {{1, 10, QStringLiteral("X"), 1, 6e11, 0, 1}}},
+                                      {2, QStringLiteral("B"), 0, 1, {{1, 11, QStringLiteral("Y"), 1, 6e11, 0, 1}}}};
+        QTemporaryDir pasta;
+        GravarBytes(pasta.filePath(Recebido),
+                    Empacotar(XmlLicitacao(QStringLiteral("9/2024"), QStringLiteral("Pr"), QStringLiteral("Gi"), 1,
+                                           XmlLotes(lotes))));
+        TEditorCotacao editor;
+        editor.Abrir(pasta.filePath(Recebido));
+        QVERIFY(!editor.Carregando());
+        TMemoryTable& itens = editor.mmItens();
+        QCOMPARE(itens.RecordCount(), 1);  // the first lot's item only
+
+        TApresentadorRoteirizado mensagens;
+        mensagens.Responder(mrOk);
+        Digitar(itens, QStringLiteral("VlCotado"), QStringLiteral("600000000000,01"));
+        QVERIFY_THROWS_EXCEPTION(EAbort, itens.Post());
+        QCOMPARE(mensagens.Mensagens().size(), 1);
+        ConferirAviso(mensagens.Mensagens().first(),
+                      QStringLiteral("O valor cotado do item 1 do lote 1 (R$ 600.000.000.000,01000) é grande demais: "
+                                     "o total da proposta passaria de R$ 999.999.999.999,99, o maior valor que a "
+                                     "proposta pode conter."));
+
+        Digitar(itens, QStringLiteral("VlCotado"), QStringLiteral("500000000000"));
+        itens.Post();
+        QCOMPARE(mensagens.Mensagens().size(), 1);
+        QCOMPARE(itens.State(), TEstadoTabela::Navegacao);
+        QCOMPARE(Valor(editor.mmGrupos(), "VlTotal"), 5e11);
+        CONFERIR_XML_ESTRITO(pasta.filePath(QStringLiteral("COT-9-2024.vqz")));
     }
 
     // No row can be added outside a load: silently refused.

@@ -58,6 +58,32 @@ private Q_SLOTS:
         QTest::newRow("10 casas sobe") << 10 << 1.23456789016 << 1.2345678902;
         QTest::newRow("10 casas desce") << 10 << 1.23456789014 << 1.2345678901;
         QTest::newRow("total grande") << 2 << 123456789012.345 << 123456789012.35;
+        // Halves whose binary form lies just below: decided on the 15-digit text.
+        QTest::newRow("7 x 2273120,105, item") << 3 << 7 * 2273120.105 << 15911840.735;
+        QTest::newRow("7 x 2273120,105, proposta") << 2 << 7 * 2273120.105 << 15911840.74;
+        QTest::newRow("total do item 15911840,735") << 2 << 15911840.735 << 15911840.74;
+        QTest::newRow("123456789,005") << 2 << 123456789.005 << 123456789.01;
+        QTest::newRow("999999999999,995") << 2 << 999999999999.995 << 1000000000000.0;
+        QTest::newRow("142345,9245") << 3 << 142345.9245 << 142345.925;
+        QTest::newRow("1234,567895") << 5 << 1234.567895 << 1234.5679;
+        QTest::newRow("1e5") << 2 << 770111.195 << 770111.2;
+        QTest::newRow("1e6") << 3 << 3543801.8885 << 3543801.889;
+        QTest::newRow("1e6 2 casas") << 2 << 9777524.495 << 9777524.5;
+        QTest::newRow("1e7") << 2 << 97455328.485 << 97455328.49;
+        QTest::newRow("1e8") << 2 << 946885253.265 << 946885253.27;
+        QTest::newRow("1e9") << 2 << 5698091148.035 << 5698091148.04;
+        QTest::newRow("1e10") << 2 << 43508589109.755 << 43508589109.76;
+        QTest::newRow("1e11") << 2 << 215729056418.405 << 215729056418.41;
+        QTest::newRow("1e12") << 2 << 999999999999.985 << 999999999999.99;
+        QTest::newRow("1e12 negativo") << 2 << -210132815699.235 << -210132815699.24;
+        QTest::newRow("1e12 abaixo da metade") << 2 << 999999999999.984 << 999999999999.98;
+        // Halves stored just above, and values already exact, stay as they were.
+        QTest::newRow("1e5 acima") << 2 << 100000.005 << 100000.01;
+        QTest::newRow("1e10 acima") << 2 << 10000000000.055 << 10000000000.06;
+        QTest::newRow("metade exata grande") << 2 << 2345678.125 << 2345678.13;
+        QTest::newRow("15 digitos sem arredondar") << 3 << 123456789012.345 << 123456789012.345;
+        QTest::newRow("pequeno") << 10 << 0.00000000005 << 0.0000000001;
+        QTest::newRow("pequeno abaixo") << 10 << 0.0000000000499999 << 0.0;
         QTest::newRow("1e15 com fracao") << 2 << 1e15 + 0.25 << 1e15 + 0.25;
         QTest::newRow("1e15 0 casas") << 0 << 1e15 + 0.5 << 1e15 + 1;
         QTest::newRow("1e20") << 2 << -1e20 << -1e20;
@@ -227,6 +253,43 @@ private Q_SLOTS:
         QFETCH(double, data);
         QFETCH(QString, texto);
         QCOMPARE(DataPorExtenso(data), texto);
+    }
+
+    void sanearTexto_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("saneado");
+        const QChar alto(0xD800);
+        const QChar baixo(0xDC00);
+        QTest::newRow("sem proibidos") << "Caneta azul" << "Caneta azul";
+        QTest::newRow("vazio") << "" << "";
+        QTest::newRow("tab, LF e CR ficam") << "a\tb\nc\rd" << "a\tb\nc\rd";
+        QTest::newRow("C1 e DEL ficam") << QStringLiteral("a\u007F\u0085b") << QStringLiteral("a\u007F\u0085b");
+        QTest::newRow("par de surrogates fica") << QStringLiteral("clave 𝄞") << QStringLiteral("clave 𝄞");
+        QTest::newRow("separa palavras") << QStringLiteral("Caneta\u0001azul") << "Caneta azul";
+        QTest::newRow("tabulação vertical") << QStringLiteral("Caneta\u000Bazul") << "Caneta azul";
+        QTest::newRow("sequência vira um branco") << QStringLiteral("a\u0001\u0002\u001Fb") << "a b";
+        QTest::newRow("nulo") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << "a b";
+        QTest::newRow("FFFE e FFFF") << QStringLiteral("a\uFFFEb\uFFFF") << "a b";
+        QTest::newRow("no começo e no fim") << QStringLiteral("\u0001Acme\u001F") << "Acme";
+        QTest::newRow("junto a um branco") << QStringLiteral("a \u0001b c\u0002 d") << "a b c d";
+        QTest::newRow("junto a uma quebra") << QStringLiteral("a\u0001\nb") << "a\nb";
+        QTest::newRow("só proibidos") << QStringLiteral("\u0001\u0002") << "";
+        QTest::newRow("alto isolado") << QStringLiteral("a") + alto + QStringLiteral("b") << "a b";
+        QTest::newRow("baixo isolado") << QStringLiteral("a") + baixo << "a";
+        QTest::newRow("alto no fim") << QStringLiteral("ab") + alto << "ab";
+        QTest::newRow("par invertido") << QStringLiteral("a") + baixo + alto + QStringLiteral("b") << "a b";
+        QTest::newRow("alto antes de um par") << QString(alto) + QStringLiteral("𝄞") << QStringLiteral("𝄞");
+    }
+    void sanearTexto()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, saneado);
+        QCOMPARE(SanearTexto(texto), saneado);
+        QCOMPARE(SanearTexto(QStringView(texto)), saneado);
+        QCOMPARE(TemCaractereProibido(texto), texto != saneado);
+        if (texto == saneado)
+            QCOMPARE(SanearTexto(texto).constData(), texto.constData());  // not copied
     }
 
     void substituirTexto_data()

@@ -230,6 +230,82 @@ private Q_SLOTS:
         QCOMPARE(memo.AsString().size(), 5000);
     }
 
+    // Characters no document may carry never reach a stored text, whichever
+    // way the text arrives; the text is cut to size after they went.
+    void textoSemCaracteresProibidos_data()
+    {
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<QString>("guardado");
+        QTest::addColumn<QString>("memo");
+        QTest::newRow("entre palavras") << QVariant(QStringLiteral("ab\u0001cd")) << "ab cd" << "ab cd";
+        QTest::newRow("cortado depois") << QVariant(QStringLiteral("\u0001\u0002abcd\u001Fe")) << "abcd " << "abcd e";
+        QTest::newRow("no fim") << QVariant(QStringLiteral("abc\uFFFF")) << "abc" << "abc";
+        QTest::newRow("surrogate isolado") << QVariant(QString(QChar(0xDC00)) + QStringLiteral("ab")) << "ab" << "ab";
+        QTest::newRow("bytes") << QVariant(QByteArray("a\x0b\xe9")) << "a é" << "a é";
+        QTest::newRow("tab, LF e CR ficam") << QVariant(QStringLiteral("a\tb\r\nc")) << "a\tb\r\n" << "a\tb\r\nc";
+    }
+    void textoSemCaracteresProibidos()
+    {
+        QFETCH(QVariant, valor);
+        QFETCH(QString, guardado);
+        QFETCH(QString, memo);
+        TMemoryTable t;
+        TCampo& texto = t.AddField(QStringLiteral("Marca"), TTipoCampo::Texto, 5);
+        TCampo& objeto = t.AddField(QStringLiteral("Objeto"), TTipoCampo::Memo);
+        t.Open();
+        t.Append();
+        texto.SetValue(valor);
+        objeto.SetValue(valor);
+        t.Post();
+        QCOMPARE(texto.AsString(), guardado);
+        QCOMPARE(objeto.AsString(), memo);
+        if (valor.typeId() == QMetaType::QString) {
+            t.Edit();
+            texto.Clear();
+            texto.SetText(valor.toString());
+            QCOMPARE(texto.AsString(), guardado);
+        }
+    }
+
+    // Every stored row is visited, filtered out or not, with its stored
+    // values; the row being edited is flagged and its pending values unseen.
+    void percorrerLinhas()
+    {
+        auto t = TabelaDeLotes();
+        TCampo& item = t->FieldByName(QStringLiteral("Item"));
+        TCampo& valor = t->FieldByName(QStringLiteral("Valor"));
+        for (t->First(); !t->Eof(); t->Next()) {
+            t->Edit();
+            valor.SetAsFloat(item.AsInteger() * 10);
+            t->Post();
+        }
+        t->SetFilter(QStringLiteral("CodGrupo = 2"));
+        t->SetFiltered(true);
+        t->SetRecNo(2);
+        t->Edit();
+        valor.SetAsFloat(-1);
+
+        QList<int> itens;
+        QList<double> valores;
+        QList<int> pendentes;
+        t->PercorrerLinhas([&](bool pendente) {
+            itens << item.AsInteger();
+            valores << valor.AsFloat();
+            if (pendente)
+                pendentes << item.AsInteger();
+        });
+        QCOMPARE(itens, QList<int>({1, 2, 3, 4, 5, 6}));
+        QCOMPARE(valores, QList<double>({10, 20, 30, 40, 50, 60}));
+        QCOMPARE(pendentes, QList<int>{4});
+        // Reads after the walk see the pending row again, cursor unmoved.
+        QCOMPARE(t->State(), TEstadoTabela::Edicao);
+        QCOMPARE(t->RecNo(), 2);
+        QCOMPARE(valor.AsFloat(), -1.0);
+        t->Post();
+        t->PercorrerLinhas([&](bool pendente) { QVERIFY(!pendente); });
+        QCOMPARE(Mostrados(*t), QList<int>({3, 4, 5}));
+    }
+
     void faixaDoInteiro16_data()
     {
         QTest::addColumn<TTipoCampo>("tipo");

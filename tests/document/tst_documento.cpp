@@ -1,11 +1,13 @@
 // The quotation document: object tree, XML reader and writer, encodings.
 
 #include "common/Conversoes.h"
+#include "common/uTexto.h"
 #include "document/EscritaXml.h"
 #include "document/LeituraXml.h"
 #include "document/uKVExpImpCotacaoDados.h"
 #include "exchange/uImpExpLog.h"
 #include "support/TesteComum.h"
+#include "support/XmlEstrito.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -635,6 +637,7 @@ private Q_SLOTS:
         QTest::newRow("colchetes") << "]]]>>" << QByteArray("<![CDATA[]]]]]><![CDATA[>>]]>");
         QTest::newRow("fora do Latin-1") << "x€y" << QByteArray("<![CDATA[x]]>&#8364;<![CDATA[y]]>");
         QTest::newRow("retorno de carro") << "1\r\n2" << QByteArray("<![CDATA[1]]>&#13;<![CDATA[\n2]]>");
+        QTest::newRow("controle") << QStringLiteral("1\u00012\u0002") << QByteArray("<![CDATA[1 2]]>");
     }
 
     void brasaoEscrito()
@@ -649,7 +652,7 @@ private Q_SLOTS:
         QCOMPARE(ConteudoElemento(xml, "elibrasaorelatorio"), escrito);
         TDadosCotacao lido;
         QVERIFY(!Ler(lido, xml).Falhou);
-        QCOMPARE(lido.BrasaoRelatorio, texto);
+        QCOMPARE(lido.BrasaoRelatorio, SanearTexto(texto));
     }
 
     // Every byte a Latin-1 text may hold comes back unchanged.
@@ -684,9 +687,11 @@ private Q_SLOTS:
                                  << QStringLiteral("Pão ÿ\u0080");
         QTest::newRow("marcação") << "<a & b>" << QByteArray("&lt;a &amp; b&gt;") << "<a & b>";
         QTest::newRow("retorno de carro") << "1\r\n2" << QByteArray("1&#13;\n2") << "1\r\n2";
-        QTest::newRow("controle") << QStringLiteral("a\u0001b") << QByteArray("a&#1;b") << QStringLiteral("a\u0001b");
-        QTest::newRow("surrogate isolado") << QString(QChar(0xD800)) << QByteArray("&#65533;")
-                                           << QStringLiteral("\uFFFD");
+        // What XML 1.0 forbids even as a reference is cleaned away.
+        QTest::newRow("controle") << QStringLiteral("a\u0001b") << QByteArray("a b") << QStringLiteral("a b");
+        QTest::newRow("controles no fim") << QStringLiteral("a\u000B\uFFFF") << QByteArray("a") << QStringLiteral("a");
+        QTest::newRow("surrogate isolado") << QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y")
+                                           << QByteArray("x y") << QStringLiteral("x y");
     }
 
     // What the supplier typed survives the Latin-1 file.
@@ -707,6 +712,50 @@ private Q_SLOTS:
         const TLeitura leitura = Ler(resposta, xml);
         QVERIFY(!leitura.Falhou);
         QCOMPARE((*resposta.Itens)[0].Marca, lido);
+    }
+
+    // A received file with characters XML 1.0 forbids, raw or as references
+    // (our parser takes both): the texts come without them.
+    void controlesRecebidos()
+    {
+        TDadosCotacao c;
+        const TLeitura leitura = Ler(c, Documento("<tipocotacao>2</tipocotacao><entidadenome>Prefeitura\x01"
+                                                  "de&#11;Itu"
+                                                  "&#1;</entidadenome><elibrasaorelatorio><![CDATA[a\x02]]>&#31;b"
+                                                  "</elibrasaorelatorio>"));
+        QVERIFY(leitura.Carregado);
+        QVERIFY(!leitura.Falhou);
+        QCOMPARE(c.EntidadeNome, QStringLiteral("Prefeitura de Itu"));
+        QCOMPARE(c.BrasaoRelatorio, QStringLiteral("a b"));
+        const QByteArray xml = Escrever(c);
+        QCOMPARE(ConteudoElemento(xml, "entidadenome"), QByteArray("Prefeitura de Itu"));
+        QCOMPARE(ErroXmlEstrito(xml), QString());
+    }
+
+    // Whatever a text holds, every UTF-16 code unit included, the writer's
+    // output passes a strict parser and reads back cleaned.
+    void todoCaractereAceitoPorParserEstrito()
+    {
+        // The strict parser does refuse what XML 1.0 forbids, and reads Latin-1.
+        QVERIFY(!ErroXmlEstrito(Documento("<entidadenome>a&#1;b</entidadenome>")).isEmpty());
+        QVERIFY(!ErroXmlEstrito(Documento("<entidadenome>a\x01" "b</entidadenome>")).isEmpty());
+        QCOMPARE(ErroXmlEstrito(Documento("<entidadenome>S\xE3o &#8364;</entidadenome>")), QString());
+
+        QString todos;
+        for (char32_t u = 0; u <= 0xFFFF; ++u)
+            todos += QChar(char16_t(u));
+        todos += QStringLiteral("]]>𝄞");
+        TDadosCotacao c;
+        c.TipoCotacao = 2;
+        c.EntidadeNome = todos;       // character data
+        c.BrasaoRelatorio = todos;    // CDATA sections
+        const QByteArray xml = Escrever(c);
+        QCOMPARE(ErroXmlEstrito(xml), QString());
+        TDadosCotacao lido;
+        QVERIFY(!Ler(lido, xml).Falhou);
+        QCOMPARE(lido.EntidadeNome, SanearTexto(todos));
+        QCOMPARE(lido.BrasaoRelatorio, SanearTexto(todos));
+        QVERIFY(!TemCaractereProibido(lido.EntidadeNome));
     }
 
     void codificacoes_data()

@@ -126,10 +126,20 @@ class TstDriver : public QObject {
         return driver.Importar(nome, FDiretorio, FDiretorioTemp, t.mmDados, t.mmGrupos, t.mmItens, t.mmCotas);
     }
 
+    // A written answer must also pass a strict XML parser other than ours.
     bool Exportar(TExpImpCotacao& driver, const QString& pasta = QString())
     {
         TTabelas& t = *FTabelas;
-        return driver.Exportar(pasta.isEmpty() ? FDiretorio : pasta, FDiretorioTemp, t.mmDados, t.mmItens, t.mmGrupos);
+        const QString destino = pasta.isEmpty() ? FDiretorio : pasta;
+        const bool gravou = driver.Exportar(destino, FDiretorioTemp, t.mmDados, t.mmItens, t.mmGrupos);
+        if (gravou) {
+            const QString erro = ErroVqzXmlEstrito(NomeArquivoVqz(destino, driver.NomeArquivo));
+            if (!erro.isEmpty()) {
+                QTest::qFail(qPrintable(erro), __FILE__, __LINE__);
+                return false;
+            }
+        }
+        return gravou;
     }
 
     // The XML inside a .vqz of the folder.

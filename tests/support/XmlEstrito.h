@@ -1,52 +1,32 @@
 #pragma once
-// An answer file checked by a strict XML parser that is not ours: Python's
-// expat, which refuses what XML 1.0 forbids.
-
-#include "exchange/ArquivoCotacao.h"
-#include "exchange/uZelCompactador.h"
+// A strict XML 1.0 parser that is not the program's own (Python's expat, run
+// as python3), for the answer files the tests write: the public body's
+// systems read them with such parsers, which refuse what ours may forgive.
+//
+//     CONFERIR_XML_ESTRITO(pasta.filePath(Resposta));  // inside a test slot
 
 #include <QByteArray>
 #include <QDebug>
-#include <QProcess>
 #include <QString>
+#include <QTest>
+
+// Empty when expat accepts the XML text, else what went wrong.
+QString ErroXmlEstrito(const QByteArray& xml);
+// The same for a .vqz, unpacked with the program's own container reader.
+QString ErroVqzXmlEstrito(const QString& caminhoVqz);
+
+#define CONFERIR_XML_ESTRITO(caminhoVqz)                               \
+    do {                                                               \
+        const QString erroXmlEstrito_ = ErroVqzXmlEstrito(caminhoVqz); \
+        QVERIFY2(erroXmlEstrito_.isEmpty(), qPrintable(erroXmlEstrito_)); \
+    } while (false)
 
 namespace teste {
 
-// Empty when expat accepts xml; else its reason.
-inline QString ErroXmlEstrito(const QByteArray& xml)
+// The same check for a .vqz, by the names some tests use.
+inline QString ErroVqzEstrito(const QString& caminhoVqz)
 {
-    static const QString programa = QStringLiteral(
-        "import sys, xml.parsers.expat as expat\n"
-        "parser = expat.ParserCreate()\n"
-        "try:\n"
-        "    parser.Parse(sys.stdin.buffer.read(), True)\n"
-        "except expat.ExpatError as erro:\n"
-        "    print(erro)\n"
-        "    sys.exit(1)\n");
-    QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), programa});
-    if (!python.waitForStarted())
-        return QStringLiteral("python3 não pôde ser executado");
-    python.write(xml);
-    python.closeWriteChannel();
-    if (!python.waitForFinished(60000))
-        return QStringLiteral("python3 não terminou");
-    if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
-        return QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError()).trimmed();
-    return QString();
-}
-
-// The same for the XML inside the .vqz at caminho.
-inline QString ErroVqzEstrito(const QString& caminho)
-{
-    QByteArray xml;
-    try {
-        if (!LerVqzEmMemoria(VersaoFormatoCotacao(), caminho, xml))
-            return QStringLiteral("%1 não encontrado").arg(caminho);
-    } catch (const EErro& e) {
-        return e.Mensagem();
-    }
-    return ErroXmlEstrito(xml);
+    return ErroVqzXmlEstrito(caminhoVqz);
 }
 
 } // namespace teste
@@ -54,8 +34,8 @@ inline QString ErroVqzEstrito(const QString& caminho)
 // True when expat accepts the answer file's XML; the reason is logged when not.
 inline bool XmlEstritoAceita(const QString& caminhoVqz)
 {
-    const QString erro = teste::ErroVqzEstrito(caminhoVqz);
+    const QString erro = ErroVqzXmlEstrito(caminhoVqz);
     if (!erro.isEmpty())
-        qWarning().noquote() << "XML recusado:" << caminhoVqz << erro;
+        qWarning().noquote() << erro;
     return erro.isEmpty();
 }

@@ -3,6 +3,7 @@
 #include "app/TituloJanela.h"
 #include "app/uEditorCotacao.h"
 #include "common/ExibeMensagens.h"
+#include "common/uTexto.h"
 #include "common/ui/ComboData.h"
 #include "common/ui/Dbvalor.h"
 #include "common/ui/VinculoDados.h"
@@ -574,9 +575,10 @@ void TfmCotacao::AtenderFoco(F controle)
     alvo->setFocus(Qt::OtherFocusReason);
 }
 
+// The observation exists only on paper; it is cleaned as a stored text is.
 QString TfmCotacao::Observacao() const
 {
-    return FObservacao->toPlainText();
+    return SanearTexto(FObservacao->toPlainText());
 }
 
 // ---------------------------------------------------------------------------

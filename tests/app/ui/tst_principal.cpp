@@ -18,6 +18,7 @@
 #include "support/TesteJanela.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -492,6 +493,60 @@ private Q_SLOTS:
         QCOMPARE(itens.State(), TEstadoTabela::Navegacao);
         QCOMPARE(grade->currentIndex().row(), 1);
         QCOMPARE(Arquivos(Pasta()), QStringList{QStringLiteral("COT-12-2019.vqz")});
+    }
+
+    // A price whose item total would pass what the proposal can carry is
+    // refused on leaving the row: the message names the item, the row stays
+    // in editing with the typed value, nothing is written.
+    void precoGrandeDemaisNaGrade()
+    {
+        TJanela t;
+        TfmCotacao& j = *t.J;
+        QVERIFY(t.Mostrar());
+        j.AbrirCotacao(GravarCotacao(Pasta(), QStringLiteral("recebida.vqz"), XmlPrincipal()));
+        TzelDBGrid* grade = j.dbgItens();
+        grade->setFocus(Qt::TabFocusReason);
+        grade->setCurrentIndex(grade->model()->index(0, grade->Modelo()->ColunaDoCampo(QStringLiteral("VlCotado"))));
+        Teclar(QStringLiteral("100000000000"));
+        TApresentadorRoteirizado apresentador;
+        apresentador.Responder(mrOk);
+        QTest::keyClick(Foco(), Qt::Key_Down);
+        QCOMPARE(apresentador.Mensagens().size(), 1);
+        ConferirAviso(apresentador.Mensagens().first(),
+                      QStringLiteral("O valor cotado do item 1 (R$ 100.000.000.000,00000) é grande demais: o total do "
+                                     "item passaria de R$ 999.999.999.999,99, o maior valor que a proposta pode "
+                                     "conter."));
+        QCOMPARE(grade->currentIndex().row(), 0);
+        TMemoryTable& itens = j.Editor().mmItens();
+        QCOMPARE(itens.State(), TEstadoTabela::Edicao);
+        QCOMPARE(Celula(grade, 0, "VlCotado"), QStringLiteral("100.000.000.000,00000"));
+        QCOMPARE(j.edValorTotal()->text(), QStringLiteral("18,33"));
+        QCOMPARE(Arquivos(Pasta()), QStringList{QStringLiteral("recebida.vqz")});
+    }
+
+    // Control characters pasted into a brand never reach the field or the
+    // answer file.
+    void marcaColadaComControles()
+    {
+        TJanela t;
+        TfmCotacao& j = *t.J;
+        QVERIFY(t.Mostrar());
+        j.AbrirCotacao(GravarCotacao(Pasta(), QStringLiteral("recebida.vqz"), XmlPrincipal()));
+        TzelDBGrid* grade = j.dbgItens();
+        grade->setFocus(Qt::TabFocusReason);
+        grade->setCurrentIndex(grade->model()->index(0, grade->Modelo()->ColunaDoCampo(QStringLiteral("ITEMMARCA"))));
+        QGuiApplication::clipboard()->setText(QStringLiteral("cme\u0001Plus\u001F"));
+        Teclar(QStringLiteral("A"));
+        QVERIFY(grade->indexWidget(grade->currentIndex()));
+        QTest::keyClick(Foco(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(Foco(), Qt::Key_Down);
+
+        QCOMPARE(grade->currentIndex().row(), 1);
+        QCOMPARE(Celula(grade, 0, "ITEMMARCA"), QStringLiteral("Acme Plus"));
+        const QString resposta = Pasta() + QStringLiteral("/COT-12-2019.vqz");
+        TDadosCotacao lida;
+        LerResposta(resposta, lida);
+        QCOMPARE((*lida.Itens)[0].Marca, QStringLiteral("Acme Plus"));
     }
 
     // Leaving the CPF/CNPJ box: a number that is not valid keeps the focus
