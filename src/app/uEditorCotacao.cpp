@@ -634,11 +634,16 @@ void TEditorCotacao::Abrir(const QString& caminho)
     const QFileInfo arquivo(caminho);
     FNomeArquivo = arquivo.completeBaseName();
     // A file chosen as "X.VQZ" is the one read; any other extension reads
-    // the .vqz of that name.
+    // the .vqz of that name, or, when there is none, the file chosen itself
+    // (a quotation renamed by a mail program or a download).
     const QString extensao = arquivo.suffix();
-    FExtensaoArquivo = extensao.compare(QStringLiteral("vqz"), Qt::CaseInsensitive) == 0
-                           ? u'.' + extensao
-                           : QStringLiteral(".vqz");
+    const QString ponto = extensao.isEmpty() ? QString() : u'.' + extensao;
+    if (extensao.compare(QStringLiteral("vqz"), Qt::CaseInsensitive) == 0)
+        FExtensaoArquivo = ponto;
+    else if (!QFileInfo::exists(arquivo.absolutePath() + u'/' + FNomeArquivo + QStringLiteral(".vqz")) && arquivo.isFile())
+        FExtensaoArquivo = ponto;
+    else
+        FExtensaoArquivo = QStringLiteral(".vqz");
     FDiretorio = arquivo.absolutePath();
     if (!FDiretorio.endsWith(u'/'))
         FDiretorio += u'/';
@@ -652,7 +657,7 @@ QString TEditorCotacao::ArquivoAberto() const
     QString pasta = FExpImpCotacao->Diretorio;
     if (!pasta.isEmpty() && !pasta.endsWith(u'/'))
         pasta += u'/';
-    return pasta + FExpImpCotacao->NomeArquivo + QStringLiteral(".vqz");
+    return pasta + FExpImpCotacao->NomeArquivo + FExpImpCotacao->ExtensaoArquivo;
 }
 
 bool TEditorCotacao::GravarPendentes()

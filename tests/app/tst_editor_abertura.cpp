@@ -346,6 +346,20 @@ private Q_SLOTS:
         QCOMPARE(Arquivos(pasta.path()), (QStringList{QStringLiteral("COT-7-2024.vqz"), QStringLiteral("a.b.vqz")}));
         QCOMPARE(teste::ErroVqzEstrito(pasta.filePath(QStringLiteral("COT-7-2024.vqz"))), QString());
 
+        // A quotation renamed on the way ("anexo.bin", no "anexo.vqz" beside
+        // it) is read as chosen, and the answer replaces it too.
+        GravarBytes(pasta.filePath(QStringLiteral("anexo.bin")),
+                    Empacotar(XmlLicitacao(QStringLiteral("8/2024"), QStringLiteral("Pr"), QStringLiteral("Pi"), 1,
+                                           XmlItens(ItensComCotas()))));
+        TEditorCotacao renomeada;
+        renomeada.Abrir(pasta.filePath(QStringLiteral("anexo.bin")));
+        QVERIFY(renomeada.Janela().ComandoHabilitado(C::mnSalvar));
+        QCOMPARE(renomeada.ArquivoAberto(), pasta.filePath(QStringLiteral("anexo.bin")));
+        Digitar(renomeada.mmItens(), QStringLiteral("VlCotado"), QStringLiteral("0,4"));
+        renomeada.mmItens().Post();
+        QCOMPARE(Arquivos(pasta.path()), (QStringList{QStringLiteral("COT-7-2024.vqz"), QStringLiteral("COT-8-2024.vqz"),
+                                                      QStringLiteral("a.b.vqz")}));
+
         // A cancelled dialog changes nothing.
         TExpImpCotacao* driver = editor.ExpImpCotacao();
         editor.Abrir(QString());
