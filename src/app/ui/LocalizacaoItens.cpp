@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -81,6 +82,8 @@ TLocalizacaoItens::TLocalizacaoItens(TfmCotacao& janela)
     connect(FRestaurar, &QAction::triggered, this, [this] {
         for (TzelDBGrid* g : {FJanela.dbgItens(), FJanela.dbgGrupos(), FJanela.dbgCotas()})
             g->RestaurarLarguras();
+        if (!FJanela.ArquivoConfiguracao().isEmpty())
+            QSettings(FJanela.ArquivoConfiguracao(), QSettings::IniFormat).remove(QStringLiteral("colunas"));
     });
     QAction* salvar = janela.Comando(C::mnSalvar);
     const auto seguir = [this, salvar] {
@@ -213,6 +216,44 @@ void TLocalizacaoItens::AtualizarContagem()
     } else {
         FContagem->setText(TextoContagemItens(todos));
     }
+}
+
+void TLocalizacaoItens::RestaurarPreferencias()
+{
+    if (FJanela.ArquivoConfiguracao().isEmpty())
+        return;
+    QSettings configuracao(FJanela.ArquivoConfiguracao(), QSettings::IniFormat);
+    for (TzelDBGrid* grade : {FJanela.dbgItens(), FJanela.dbgGrupos(), FJanela.dbgCotas()}) {
+        configuracao.beginGroup(QStringLiteral("colunas/") + grade->objectName());
+        QHash<QString, int> larguras;
+        for (const QString& campo : configuracao.childKeys())
+            larguras.insert(campo, configuracao.value(campo).toInt());
+        configuracao.endGroup();
+        if (!larguras.isEmpty())
+            grade->DefinirLarguras(larguras);
+    }
+    const QByteArray geometria = configuracao.value(QStringLiteral("janela/geometria")).toByteArray();
+    if (!geometria.isEmpty())
+        FJanela.restoreGeometry(geometria);
+}
+
+void TLocalizacaoItens::GuardarPreferencias() const
+{
+    if (FJanela.ArquivoConfiguracao().isEmpty())
+        return;
+    // A settings file that cannot be written only costs the preferences.
+    QSettings configuracao(FJanela.ArquivoConfiguracao(), QSettings::IniFormat);
+    for (TzelDBGrid* grade : {FJanela.dbgItens(), FJanela.dbgGrupos(), FJanela.dbgCotas()}) {
+        const QHash<QString, int> larguras = grade->Larguras();
+        if (larguras.isEmpty())
+            continue;
+        configuracao.beginGroup(QStringLiteral("colunas/") + grade->objectName());
+        for (auto i = larguras.cbegin(); i != larguras.cend(); ++i)
+            configuracao.setValue(i.key(), i.value());
+        configuracao.endGroup();
+    }
+    configuracao.setValue(QStringLiteral("janela/geometria"), FJanela.saveGeometry());
+    configuracao.sync();
 }
 
 bool TLocalizacaoItens::eventFilter(QObject* objeto, QEvent* evento)

@@ -2,7 +2,8 @@
 // Finding one's way in a long tender, on the main window: the search box
 // above the items grid (Ctrl+F, "Localizar item..."), the count of answered
 // items under it, the next item without a price (F3, "Próximo item sem
-// preço"), and "Restaurar colunas". The search is a view filter of the
+// preço"), "Restaurar colunas", and the widths and window kept between
+// sittings. The search is a view filter of the
 // items grid only: the tables, their filters, the totals and the saved file
 // never see it.
 
@@ -35,6 +36,12 @@ public:
     // F3.
     void ProximoSemPreco();
     void AtualizarContagem();
+
+    // Between sittings, in the window's settings file (none: nothing kept):
+    // the column widths the supplier dragged and the window's size, place
+    // and maximised state.
+    void RestaurarPreferencias();
+    void GuardarPreferencias() const;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

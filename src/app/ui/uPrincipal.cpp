@@ -251,6 +251,8 @@ TfmCotacao::TfmCotacao(const TInicio& inicio, QWidget* pai)
         area.moveCenter(tela->availableGeometry().center());
         move(area.topLeft());
     }
+    // The size, place and column widths of the last sitting, when kept.
+    FLocalizacao->RestaurarPreferencias();
 
     EspelharEstado();
     Vincular();
@@ -599,8 +601,10 @@ void TfmCotacao::showEvent(QShowEvent* e)
 void TfmCotacao::closeEvent(QCloseEvent* e)
 {
     QMainWindow::closeEvent(e);
-    if (e->isAccepted())
-        EncerrarRedeAtualizacao();
+    if (!e->isAccepted())
+        return;
+    EncerrarRedeAtualizacao();
+    FLocalizacao->GuardarPreferencias();
 }
 
 void TfmCotacao::moveEvent(QMoveEvent* e)

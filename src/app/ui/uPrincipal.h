@@ -85,6 +85,9 @@ public:
     QFileDialog* DialogSaveCotacao() const { return FDialogoSalvar; }
     // The item search, the count of answered items and F3.
     TLocalizacaoItens* Localizacao() const { return FLocalizacao; }
+    // The settings file of the window (recent files, column widths, size and
+    // place); empty: nothing is kept.
+    const QString& ArquivoConfiguracao() const { return FInicio.ArquivoConfiguracao; }
 
     // The free observation, printed on the proposal and never saved.
     QString Observacao() const;

@@ -12,7 +12,11 @@
 #include "support/TesteJanela.h"
 #include "support/XmlEstrito.h"
 
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -24,11 +28,12 @@ namespace {
 
 struct TJanela {
     std::unique_ptr<TfmCotacao> J;
-    TJanela()
+    explicit TJanela(const QString& configuracao = QString())
     {
         TfmCotacao::TInicio inicio;
         inicio.CarregarFornecedor = [](TMemoryTable&) {};
         inicio.VerificarAtualizacao = [](TfmCotacao&) {};
+        inicio.ArquivoConfiguracao = configuracao;
         J = std::make_unique<TfmCotacao>(inicio);
         J->show();
         J->activateWindow();
@@ -236,6 +241,63 @@ private Q_SLOTS:
         QCOMPARE((*resposta.Grupos)[0].Itens[0].ValorCotado, 1.0);
         QCOMPARE((*resposta.Grupos)[0].Itens[2].ValorCotado, 9.0);
         QCOMPARE((*resposta.Grupos)[1].Itens[0].ValorCotado, 2.0);
+    }
+
+    // A cut cell shows its whole text as a tool tip; widths dragged and the
+    // window's size are kept for the next sitting; "Restaurar colunas" puts
+    // the fields' own widths back.
+    void dicasLargurasEJanela()
+    {
+        const QString configuracao = FPasta->path() + QStringLiteral("/tarvena.conf");
+        const QString recebida = Gravar(XmlItens40());
+        int largura = 0;
+        int larguraPadrao = 0;
+        QSize tamanho;
+        {
+            TJanela t(configuracao);
+            t.J->AbrirCotacao(recebida);
+            TzelDBGrid* grade = t.Grade();
+            const int descricao = grade->Modelo()->ColunaDoCampo(QStringLiteral("DescMaterial"));
+            larguraPadrao = grade->columnWidth(descricao);
+            // The mouse drags the title's right edge to 60 px from its left.
+            QHeaderView* titulos = grade->horizontalHeader();
+            const int borda = titulos->sectionViewportPosition(descricao) + titulos->sectionSize(descricao) - 1;
+            const QPoint de(borda, titulos->height() / 2);
+            const QPoint para(titulos->sectionViewportPosition(descricao) + 60, de.y());
+            QTest::mousePress(titulos->viewport(), Qt::LeftButton, Qt::NoModifier, de);
+            QMouseEvent arrasto(QEvent::MouseMove, QPointF(para), titulos->viewport()->mapToGlobal(QPointF(para)),
+                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(titulos->viewport(), &arrasto);
+            QTest::mouseRelease(titulos->viewport(), Qt::LeftButton, Qt::NoModifier, para);
+            largura = grade->columnWidth(descricao);
+            QVERIFY2(largura < larguraPadrao - 100, qPrintable(QStringLiteral("%1 %2").arg(largura).arg(larguraPadrao)));
+
+            // The cut description, whole in the tool tip.
+            const QModelIndex celula = grade->model()->index(0, descricao);
+            QHelpEvent dica(QEvent::ToolTip, grade->visualRect(celula).center(),
+                            grade->viewport()->mapToGlobal(grade->visualRect(celula).center()));
+            QApplication::sendEvent(grade->viewport(), &dica);
+            QTRY_COMPARE(QToolTip::text(), QStringLiteral("Papel sulfite A4 1"));
+            QToolTip::hideText();
+
+            t.J->resize(t.J->width() + 40, t.J->height() + 30);
+            tamanho = t.J->size();
+            t.J->close();
+        }
+        {
+            TJanela t(configuracao);
+            TzelDBGrid* grade = t.Grade();
+            t.J->AbrirCotacao(recebida);
+            const int descricao = grade->Modelo()->ColunaDoCampo(QStringLiteral("DescMaterial"));
+            QCOMPARE(grade->columnWidth(descricao), largura);
+            QCOMPARE(t.J->size(), tamanho);
+            t.L().mnRestaurarColunas()->trigger();
+            QCOMPARE(grade->columnWidth(descricao), larguraPadrao);
+            t.J->close();
+        }
+        TJanela t(configuracao);
+        t.J->AbrirCotacao(recebida);
+        QCOMPARE(t.Grade()->columnWidth(t.Grade()->Modelo()->ColunaDoCampo(QStringLiteral("DescMaterial"))), larguraPadrao);
     }
 
     // The same prices typed with and without a search shown: the same total
