@@ -132,24 +132,30 @@ bool ItemTemPreco(const QVariant& valorCotado)
     return valorCotado.isValid() && !valorCotado.isNull() && valorCotado.toDouble() > 0;
 }
 
-TContagemItens ContarItensCotados(const TMemoryTable& itens)
+namespace {
+
+// Counts total rows whose price, read by preco(row, field), is set.
+template <class LerPreco>
+TContagemItens Contar(const TMemoryTable& itens, int total, LerPreco preco)
 {
     TContagemItens contagem;
-    const int preco = Campo(itens, "VlCotado");
-    contagem.Total = itens.StoredRowCount();
-    for (int i = 0; i < contagem.Total; ++i)
-        contagem.Cotados += ItemTemPreco(itens.StoredValueAt(i, preco)) ? 1 : 0;
+    const int campo = Campo(itens, "VlCotado");
+    contagem.Total = total;
+    for (int i = 0; i < total; ++i)
+        contagem.Cotados += ItemTemPreco(preco(i, campo)) ? 1 : 0;
     return contagem;
+}
+
+} // namespace
+
+TContagemItens ContarItensCotados(const TMemoryTable& itens)
+{
+    return Contar(itens, itens.StoredRowCount(), [&](int i, int campo) { return itens.StoredValueAt(i, campo); });
 }
 
 TContagemItens ContarItensExibidos(const TMemoryTable& itens)
 {
-    TContagemItens contagem;
-    const int preco = Campo(itens, "VlCotado");
-    contagem.Total = itens.RecordCount();
-    for (int i = 0; i < contagem.Total; ++i)
-        contagem.Cotados += ItemTemPreco(itens.ValueAt(i, preco)) ? 1 : 0;
-    return contagem;
+    return Contar(itens, itens.RecordCount(), [&](int i, int campo) { return itens.ValueAt(i, campo); });
 }
 
 QString TextoContagemItens(const TContagemItens& todos)

@@ -4,6 +4,7 @@
 // through a whole row; the lot and quota grids keep their column too.
 
 #include "app/CotacoesTeste.h"
+#include "app/ui/DigitacaoTeste.h"
 #include "app/ui/uPrincipal.h"
 #include "common/ui/zelDBGrid.h"
 #include "support/TesteJanela.h"
@@ -15,6 +16,7 @@
 #include <memory>
 
 using namespace cotacao_teste;
+using namespace digitacao_teste;
 
 namespace {
 
@@ -22,10 +24,7 @@ struct TJanela {
     std::unique_ptr<TfmCotacao> J;
     TJanela()
     {
-        TfmCotacao::TInicio inicio;
-        inicio.CarregarFornecedor = [](TMemoryTable&) {};
-        inicio.VerificarAtualizacao = [](TfmCotacao&) {};
-        J = std::make_unique<TfmCotacao>(inicio);
+        J = std::make_unique<TfmCotacao>(InicioSemEfeitos());
     }
     bool Mostrar()
     {
@@ -34,17 +33,6 @@ struct TJanela {
         return QTest::qWaitForWindowActive(J.get());
     }
 };
-
-QWidget* Foco()
-{
-    return QApplication::focusWidget();
-}
-
-void Teclar(const QString& teclas)
-{
-    for (QChar c : teclas)
-        QTest::keyClick(Foco(), c.toLatin1());
-}
 
 int Coluna(TzelDBGrid* grade, const char* campo)
 {
@@ -62,12 +50,6 @@ void Clicar(TzelDBGrid* grade, int linha, int coluna)
     const QModelIndex indice = grade->model()->index(linha, coluna);
     grade->scrollTo(indice);
     QTest::mouseClick(grade->viewport(), Qt::LeftButton, Qt::NoModifier, grade->visualRect(indice).center());
-}
-
-// Lets queued work (the deferred refresh of the views) run.
-void Assentar()
-{
-    QTest::qWait(20);
 }
 
 QList<TItemTeste> ItensNumerados(int quantos)

@@ -5,6 +5,7 @@
 // the saved file the same with and without a search shown.
 
 #include "app/CotacoesTeste.h"
+#include "app/ui/DigitacaoTeste.h"
 #include "app/ui/LocalizacaoItens.h"
 #include "app/ui/uPrincipal.h"
 #include "common/ui/Dbvalor.h"
@@ -23,6 +24,7 @@
 #include <memory>
 
 using namespace cotacao_teste;
+using namespace digitacao_teste;
 
 namespace {
 
@@ -30,11 +32,7 @@ struct TJanela {
     std::unique_ptr<TfmCotacao> J;
     explicit TJanela(const QString& configuracao = QString())
     {
-        TfmCotacao::TInicio inicio;
-        inicio.CarregarFornecedor = [](TMemoryTable&) {};
-        inicio.VerificarAtualizacao = [](TfmCotacao&) {};
-        inicio.ArquivoConfiguracao = configuracao;
-        J = std::make_unique<TfmCotacao>(inicio);
+        J = std::make_unique<TfmCotacao>(InicioSemEfeitos(configuracao));
         J->show();
         J->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(J.get()));
@@ -54,22 +52,6 @@ struct TJanela {
         return itens;
     }
 };
-
-QWidget* Foco()
-{
-    return QApplication::focusWidget();
-}
-
-void Teclar(const QString& teclas)
-{
-    for (QChar c : teclas)
-        QTest::keyClick(Foco(), c.toLatin1());
-}
-
-void Assentar()
-{
-    QTest::qWait(20);
-}
 
 QList<TItemTeste> Itens40()
 {
