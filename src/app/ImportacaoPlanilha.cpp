@@ -110,7 +110,7 @@ private:
 void CarregarXml(pugi::xml_document& documento, QByteArray& dados, TZipLido& zip)
 {
     const pugi::xml_parse_result r =
-        documento.load_buffer_inplace(dados.data(), size_t(dados.size()), pugi::parse_default | pugi::parse_ws_pcdata);
+        documento.load_buffer_inplace(dados.data(), size_t(dados.size()), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!r)
         zip.Danificado();
 }
@@ -563,6 +563,42 @@ TPlanilhaLida LerPlanilhaXlsx(const QString& caminho)
     return lida;
 }
 
+namespace {
+
+// A number's text without blanks and "R$"; empty when it holds anything but
+// digits, separators and a leading minus.
+QString TextoNumerico(const QString& original)
+{
+    QString t;
+    t.reserve(original.size());
+    for (QChar c : original)
+        if (!c.isSpace() && c != QChar(0x00A0) && c != QChar(0x202F))
+            t += c;
+    if (t.startsWith(QStringLiteral("R$"), Qt::CaseInsensitive))
+        t = t.mid(2);
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (!t[i].isDigit() && t[i] != u'.' && t[i] != u',' && !(i == 0 && t[i] == u'-'))
+            return {};
+    return t;
+}
+
+// What a number's look says of its decimal separator: the last separator
+// is decimal when both occur, or when it is followed by other than three
+// digits; null when it could group thousands.
+QChar IndicioDecimal(const QString& t)
+{
+    const qsizetype ponto = t.lastIndexOf(u'.');
+    const qsizetype virgula = t.lastIndexOf(u',');
+    if (ponto >= 0 && virgula >= 0)
+        return ponto > virgula ? u'.' : u',';
+    const qsizetype ultimo = std::max(ponto, virgula);
+    if (ultimo < 0 || t.size() - ultimo - 1 == 3)
+        return {};
+    return t[ultimo];
+}
+
+} // namespace
+
 TPlanilhaLida LerPlanilhaCsv(const QByteArray& bytes)
 {
     const QString texto = DecodificarCsv(bytes);
@@ -628,7 +664,60 @@ TPlanilhaLida LerPlanilhaCsv(const QByteArray& bytes)
     }
     if (!campo.isEmpty() || coluna > 0 || citado)
         fecharLinha();
+
+    // A comma between fields leaves the point for decimals; else the numbers
+    // of the whole file tell, so that "1.125" is read alike in every row.
+    if (separador == u',') {
+        lida.SeparadorDecimal = u'.';
+    } else {
+        bool ponto = false, virgula = false;
+        for (const TLinhaLida& l : lida.Linhas)
+            for (const TCelulaLida& c : l.Celulas) {
+                const QChar indicio = IndicioDecimal(TextoNumerico(c.Texto));
+                ponto = ponto || indicio == u'.';
+                virgula = virgula || indicio == u',';
+            }
+        if (ponto != virgula)
+            lida.SeparadorDecimal = ponto ? u'.' : u',';
+    }
     return lida;
+}
+
+bool LerNumeroPlanilha(const QString& original, double& valor, QChar decimal)
+{
+    QString t = TextoNumerico(original);
+    if (t.isEmpty() || decimal.isNull())
+        return LerNumeroPlanilha(original, valor);
+    const QChar grupo = decimal == u'.' ? u',' : u'.';
+    bool negativo = false;
+    if (t.startsWith(u'-')) {
+        negativo = true;
+        t = t.mid(1);
+    }
+    if (t.count(decimal) > 1)
+        return false;
+    const qsizetype posicao = t.indexOf(decimal);
+    QString inteira = posicao >= 0 ? t.left(posicao) : t;
+    const QString fracao = posicao >= 0 ? t.mid(posicao + 1) : QString();
+    if (fracao.contains(grupo))
+        return false;
+    if (inteira.contains(grupo)) {
+        const QStringList grupos = inteira.split(grupo);
+        if (grupos.front().isEmpty() || grupos.front().size() > 3)
+            return false;
+        for (qsizetype i = 1; i < grupos.size(); ++i)
+            if (grupos[i].size() != 3)
+                return false;
+        inteira = grupos.join(QString());
+    }
+    if (inteira.isEmpty() && fracao.isEmpty())
+        return false;
+    bool ok = false;
+    const double v = (QStringLiteral("0") + inteira + u'.' + fracao + u'0').toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    valor = negativo ? -v : v;
+    return true;
 }
 
 bool LerNumeroPlanilha(const QString& original, double& valor)
@@ -811,7 +900,7 @@ TPreviaImportacao PreverImportacao(const TCotacaoPlanilha& cotacao, const TPlani
                 novo = preco->Numero;
             } else {
                 double v = 0;
-                if (LerNumeroPlanilha(preco->Texto, v))
+                if (LerNumeroPlanilha(preco->Texto, v, planilha.SeparadorDecimal))
                     novo = v;
             }
             if (novo && (*novo < 0 || !std::isfinite(*novo)))

@@ -41,6 +41,9 @@ struct TLinhaLida {
 
 struct TPlanilhaLida {
     std::vector<TLinhaLida> Linhas;
+    // The decimal separator a CSV's numbers use, judged over the whole file
+    // (null when nothing tells: each number is read by its own look).
+    QChar SeparadorDecimal;
 };
 
 // Reads a spreadsheet, recognised by its content (a zip is an XLSX; a
@@ -56,6 +59,9 @@ TPlanilhaLida LerPlanilhaCsv(const QByteArray& bytes);
 // "1234.56", "1,234.56", "R$ 1.234,56". A lone "." followed by three digits
 // groups thousands ("12.500" is 12500) as in Brazil. False for anything else.
 bool LerNumeroPlanilha(const QString& texto, double& valor);
+// The same with the decimal separator known; the other one may only group
+// thousands.
+bool LerNumeroPlanilha(const QString& texto, double& valor, QChar decimal);
 
 struct TOcorrenciaPlanilha {
     int Linha = 0;   // row of the sheet

@@ -254,6 +254,10 @@ print(json.dumps({
         QTest::newRow("aspas com ; e espaço duro")
             << QByteArray(titulos + "\r\n1;4410;R$\xC2\xA0" "12,50;\"A;B\";\"diz \"\"ok\"\"\"\r\n") << 12.5 << "A;B"
             << "diz \"ok\"";
+        QTest::newRow("pontos decimais em todo o arquivo")
+            << QByteArray(titulos + "\r\n1;4410;1.125;Bic;\r\n2;512;7.3330;;\r\n") << 1.125 << "Bic" << "";
+        QTest::newRow("vírgulas decimais em todo o arquivo")
+            << QByteArray(titulos + "\r\n1;4410;1.125;Bic;\r\n2;512;7,333;;\r\n") << 1125.0 << "Bic" << "";
         QTest::newRow("cabeçalho antes dos títulos")
             << QByteArray("Entidade:;Prefeitura\r\nLicitação:;12/2019\r\n\r\n" + titulos + "\r\n1;4410;7;M;\r\n")
             << 7.0 << "M" << "";
