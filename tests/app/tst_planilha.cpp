@@ -414,6 +414,33 @@ print(json.dumps({
         QCOMPARE(editor.mmItens().RecordCount(), 2);
     }
 
+    // Without the key, the treatment's name tells the two quotas of an item
+    // apart; both quota totals are recomputed.
+    void totaisDeCotas()
+    {
+        QTemporaryDir pasta;
+        TEditorCotacao editor;
+        const QList<TItemTeste> itens{{1, 10, QStringLiteral("Luva"), 750, 0, 0.45, 3},
+                                      {1, 10, QStringLiteral("Luva"), 250, 0, 0.45, 4}};
+        Abrir(editor, pasta.path(),
+              XmlLicitacao(QStringLiteral("6/2020"), QStringLiteral("Pr"), QStringLiteral("Gl"), 4, XmlItens(itens)));
+        const TPreviaImportacao previa = PreverCsv(
+            editor, "Item;Tratamento;Código do material;Valor unitário cotado\r\n"
+                    "1;Cota Reservada;10;0,44\r\n1;cota principal;10;0,4\r\n1;;10;0,3\r\n");
+        QCOMPARE(previa.PrecosDefinidos, 2);
+        QCOMPARE(previa.NaoEncontradas.size(), size_t(1));
+        QVERIFY(previa.NaoEncontradas[0].Texto.contains(QStringLiteral("mais de um item")));
+        QVERIFY(AplicarImportacao(editor, previa, false).Salvou);
+        TMemoryTable& cotas = editor.mmCotas();
+        QMap<int, double> totais;
+        for (cotas.First(); !cotas.Eof(); cotas.Next())
+            totais.insert(cotas.FieldByName(QStringLiteral("CotaCodigo")).AsInteger(),
+                          cotas.FieldByName(QStringLiteral("ValorTotal")).AsFloat());
+        QCOMPARE(totais.value(3), 300.0);
+        QCOMPARE(totais.value(4), 110.0);
+        QCOMPARE(editor.mmDados().FieldByName(QStringLiteral("ValorTotalCotado")).AsFloat(), 410.0);
+    }
+
     void arquivosRecusados_data()
     {
         QTest::addColumn<QString>("nome");

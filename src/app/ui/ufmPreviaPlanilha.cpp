@@ -8,6 +8,7 @@
 #include "common/FormatoNumerico.h"
 #include "exchange/uKVExpImpCotacao.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -21,6 +22,15 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The wait cursor while a long piece of work runs.
+class TCursorEspera {
+public:
+    TCursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TCursorEspera() { QApplication::restoreOverrideCursor(); }
+    TCursorEspera(const TCursorEspera&) = delete;
+    TCursorEspera& operator=(const TCursorEspera&) = delete;
+};
 
 const QString FiltroXlsx = QStringLiteral("Pasta de trabalho do Excel (*.xlsx)");
 const QString FiltroCsv = QStringLiteral("CSV separado por ponto e vírgula (*.csv)");
@@ -213,6 +223,7 @@ void ExportarItensPlanilha(TEditorCotacao& editor, QWidget* pai)
         && !Confirma(QStringLiteral("O arquivo %1 já existe.\rDeseja substituí-lo?").arg(QDir::toNativeSeparators(caminho))))
         return;
     try {
+        const TCursorEspera espera;
         GravarPlanilha(ItensDaCotacao(editor), caminho);
     } catch (const EErro& e) {
         MostraAviso(e.Mensagem());
@@ -230,6 +241,7 @@ void ImportarPrecosPlanilha(TEditorCotacao& editor, QWidget* pai)
         return;
     TPreviaImportacao previa;
     try {
+        const TCursorEspera espera;
         previa = PreverImportacao(ItensDaCotacao(editor), LerPlanilha(caminho));
     } catch (const EErro& e) {
         MostraAviso(e.Mensagem());
@@ -238,7 +250,11 @@ void ImportarPrecosPlanilha(TEditorCotacao& editor, QWidget* pai)
     TfmPreviaPlanilha janela(previa, caminho, pai);
     if (!DialogosPlanilha().MostrarPrevia(janela))
         return;
-    const TResultadoRespostas r = AplicarImportacao(editor, previa, janela.AceitarAcimaDoMaximo());
+    TResultadoRespostas r;
+    {
+        const TCursorEspera espera;
+        r = AplicarImportacao(editor, previa, janela.AceitarAcimaDoMaximo());
+    }
     if (r.Gravadas == 0 && r.Recusadas == 0)
         return;
     QString texto = QStringLiteral("Itens alterados: %1.").arg(r.Gravadas);
