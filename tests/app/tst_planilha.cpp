@@ -382,6 +382,7 @@ print(json.dumps({
         QCOMPARE(vistos[1].Marca, marcaItem1);
         QCOMPARE(vistos[3].Cotado, 5.0);
         QCOMPARE(RespostasNoArquivo(CaminhoResposta(editor))[1].Cotado, precoItem1);
+        QVERIFY(XmlEstritoAceita(CaminhoResposta(editor)));
         // The guard is gone: typing asks again.
         QVERIFY(!editor.EmLote());
     }
@@ -439,6 +440,7 @@ print(json.dumps({
         QCOMPARE(totais.value(3), 300.0);
         QCOMPARE(totais.value(4), 110.0);
         QCOMPARE(editor.mmDados().FieldByName(QStringLiteral("ValorTotalCotado")).AsFloat(), 410.0);
+        QVERIFY(XmlEstritoAceita(CaminhoResposta(editor)));
     }
 
     void arquivosRecusados_data()

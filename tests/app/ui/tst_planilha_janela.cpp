@@ -173,6 +173,7 @@ private Q_SLOTS:
         LerResposta(respostaVqz, lida);
         QCOMPARE((*lida.Itens)[0].ValorCotado, 16.0);
         QCOMPARE(lida.ValorTotalCotado, 212.33);  // 10 × 16 + 2.5 × 7.333 + 4 × 8.5
+        QVERIFY(XmlEstritoAceita(respostaVqz));
 
         // A third time: nothing to change, "Importar" is not offered.
         DialogosPlanilha().MostrarPrevia = [&resposta](TfmPreviaPlanilha& previa) {
