@@ -147,6 +147,30 @@ pugi::xml_attribute Atributo(const pugi::xml_node& no, const char* nome)
     return {};
 }
 
+// A text of the workbook with its "_xHHHH_" escapes (characters XML cannot
+// carry, such as a carriage return) decoded.
+QString TextoXlsx(const char* bruto)
+{
+    QString texto = QString::fromUtf8(bruto);
+    if (!texto.contains(QStringLiteral("_x")))
+        return texto;
+    QString saida;
+    saida.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (texto[i] == u'_' && i + 6 < texto.size() && texto[i + 1] == u'x' && texto[i + 6] == u'_') {
+            bool ok = false;
+            const ushort codigo = texto.mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                saida += QChar(codigo);
+                i += 6;
+                continue;
+            }
+        }
+        saida += texto[i];
+    }
+    return saida;
+}
+
 // The text of every <t> below no, but not of phonetic runs.
 void JuntarTextos(const pugi::xml_node& no, QString& texto)
 {
@@ -154,7 +178,7 @@ void JuntarTextos(const pugi::xml_node& no, QString& texto)
         if (n.type() != pugi::node_element)
             continue;
         if (Chama(n, "t"))
-            texto += QString::fromUtf8(n.child_value());
+            texto += TextoXlsx(n.child_value());
         else if (!Chama(n, "rPh"))
             JuntarTextos(n, texto);
     }
@@ -416,6 +440,25 @@ QString DescricaoItem(const TItemPlanilha& item, bool porLote)
     return texto;
 }
 
+// A brand or note as the answer file can carry it: line breaks as line
+// feeds, other control characters dropped.
+QString TextoResposta(const QString& texto)
+{
+    QString saida;
+    saida.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (c == u'\r') {
+            saida += u'\n';
+            if (i + 1 < texto.size() && texto[i + 1] == u'\n')
+                ++i;
+        } else if (c.unicode() >= 0x20 || c == u'\t' || c == u'\n') {
+            saida += c;
+        }
+    }
+    return saida;
+}
+
 QString Reais(double valor)
 {
     return FormatarNumero(QStringLiteral("R$ #,##0.00###"), valor);
@@ -529,7 +572,7 @@ TPlanilhaLida LerPlanilhaXlsx(const QString& caminho)
             } else if (tipo == "inlineStr") {
                 JuntarTextos(Filho(c, "is"), celula.Texto);
             } else if (tipo == "str" || tipo == "e" || tipo == "d") {
-                celula.Texto = QString::fromUtf8(v.child_value());
+                celula.Texto = TextoXlsx(v.child_value());
             } else if (tipo == "b") {
                 celula.Texto = QString::fromUtf8(v.child_value()) == u"1" ? QStringLiteral("VERDADEIRO")
                                                                           : QStringLiteral("FALSO");
@@ -933,7 +976,7 @@ TPreviaImportacao PreverImportacao(const TCotacaoPlanilha& cotacao, const TPlani
                                        std::optional<QString>& destino, int& contador) {
             if (mapa[coluna] < 0)
                 return;
-            QString novo = TextoCelula(celula(coluna)).trimmed();
+            QString novo = TextoResposta(TextoCelula(celula(coluna))).trimmed();
             if (novo.size() > tamanho) {
                 previa.Cortados.push_back(
                     {linha.Numero, QStringLiteral("%1: %2 com %3 caracteres, cortada em %4: \"%5\"")

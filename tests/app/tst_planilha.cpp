@@ -258,6 +258,8 @@ print(json.dumps({
             << QByteArray(titulos + "\r\n1;4410;1.125;Bic;\r\n2;512;7.3330;;\r\n") << 1.125 << "Bic" << "";
         QTest::newRow("vírgulas decimais em todo o arquivo")
             << QByteArray(titulos + "\r\n1;4410;1.125;Bic;\r\n2;512;7,333;;\r\n") << 1125.0 << "Bic" << "";
+        QTest::newRow("quebras de linha e controles")
+            << QByteArray(titulos + "\r\n1;4410;1;\"M\x0B\";\"a\r\nb\rc\x01\"\r\n") << 1.0 << "M" << "a\nb\nc";
         QTest::newRow("cabeçalho antes dos títulos")
             << QByteArray("Entidade:;Prefeitura\r\nLicitação:;12/2019\r\n\r\n" + titulos + "\r\n1;4410;7;M;\r\n")
             << 7.0 << "M" << "";
@@ -318,7 +320,7 @@ print(json.dumps({
         Abrir(editor, FDir.path(), XmlPrincipal());
         const QString longa(300, u'x');
         const QByteArray csv = "Item;Código do material;Valor unitário cotado;Marca;Observação\r\n"
-                               "1;4410;doze reais;Marca comprida demais aqui;\r\n"
+                               "1;4410;doze reais;Marca comprida demais aqui;\"1\r\n2\x0B\"\r\n"
                                "3;77;-4;;" + longa.toLatin1() + "\r\n"
                                "9;999;5;;\r\n"
                                "1;4410;3;;\r\n";
@@ -339,6 +341,7 @@ print(json.dumps({
         QCOMPARE(vistos[1].Cotado, 0.0);  // the invalid price left alone
         QCOMPARE(vistos[1].Marca, QStringLiteral("Marca comprida demai"));
         QCOMPARE(vistos[3].Observacao, longa.left(255));
+        QCOMPARE(vistos[1].Observacao, QStringLiteral("1\n2"));
         QVERIFY(XmlEstritoAceita(CaminhoResposta(editor)));
     }
 
