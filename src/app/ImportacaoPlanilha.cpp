@@ -16,6 +16,9 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -256,21 +259,107 @@ QString PrimeiraFolha(TZipLido& zip)
     return {};
 }
 
+// The local name of the element whose start tag opens at dados[pos] ('<').
+QByteArrayView NomeDaMarca(const QByteArray& dados, qsizetype pos)
+{
+    qsizetype fim = pos + 1;
+    while (fim < dados.size() && !std::isspace(uchar(dados[fim])) && dados[fim] != '>' && dados[fim] != '/')
+        ++fim;
+    QByteArrayView nome(dados.constData() + pos + 1, fim - pos - 1);
+    const qsizetype doisPontos = nome.lastIndexOf(':');
+    return doisPontos >= 0 ? nome.sliced(doisPontos + 1) : nome;
+}
+
+// The '>' that ends the tag opening at pos, quotes respected; -1 when none.
+qsizetype FimDaMarca(const QByteArray& dados, qsizetype pos)
+{
+    char aspas = 0;
+    for (qsizetype i = pos + 1; i < dados.size(); ++i) {
+        const char c = dados[i];
+        if (aspas) {
+            if (c == aspas)
+                aspas = 0;
+        } else if (c == '"' || c == '\'') {
+            aspas = c;
+        } else if (c == '>') {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Walks the children named item of the first element named recipiente,
+// parsing one child at a time: the memory held is the part's text and one
+// child's tree, whatever the number of children. False when there is no
+// such container.
+bool PercorrerElementos(const QByteArray& dados, const char* recipiente, const char* item, TZipLido& zip,
+                        const std::function<void(const pugi::xml_node&)>& fazer)
+{
+    qsizetype pos = 0;
+    for (;;) {
+        pos = dados.indexOf('<', pos);
+        if (pos < 0)
+            return false;
+        if (pos + 1 < dados.size() && dados[pos + 1] != '/' && dados[pos + 1] != '?' && dados[pos + 1] != '!'
+            && NomeDaMarca(dados, pos) == QByteArrayView(recipiente))
+            break;
+        ++pos;
+    }
+    const qsizetype fimRecipiente = FimDaMarca(dados, pos);
+    if (fimRecipiente < 0)
+        zip.Danificado();
+    if (dados[fimRecipiente - 1] == '/')
+        return true;  // empty
+    pos = fimRecipiente + 1;
+    for (;;) {
+        pos = dados.indexOf('<', pos);
+        if (pos < 0 || pos + 1 >= dados.size())
+            zip.Danificado();
+        if (dados[pos + 1] == '/')
+            return true;  // the container ends
+        if (QByteArrayView(dados).sliced(pos).startsWith("<!--")) {
+            const qsizetype fim = dados.indexOf("-->", pos);
+            if (fim < 0)
+                zip.Danificado();
+            pos = fim + 3;
+            continue;
+        }
+        const qsizetype fimMarca = FimDaMarca(dados, pos);
+        if (fimMarca < 0)
+            zip.Danificado();
+        qsizetype fim = fimMarca + 1;
+        if (dados[fimMarca - 1] != '/') {
+            qsizetype fimNome = pos + 1;
+            while (fimNome < fimMarca && !std::isspace(uchar(dados[fimNome])) && dados[fimNome] != '>')
+                ++fimNome;
+            const QByteArray fechamento = "</" + dados.mid(pos + 1, fimNome - pos - 1) + '>';
+            const qsizetype f = dados.indexOf(fechamento, fimMarca);
+            if (f < 0)
+                zip.Danificado();
+            fim = f + fechamento.size();
+        }
+        if (NomeDaMarca(dados, pos) == QByteArrayView(item)) {
+            pugi::xml_document documento;
+            if (!documento.load_buffer(dados.constData() + pos, size_t(fim - pos),
+                                       pugi::parse_default | pugi::parse_ws_pcdata_single))
+                zip.Danificado();
+            fazer(documento.first_child());
+        }
+        pos = fim;
+    }
+}
+
 QStringList TextosCompartilhados(TZipLido& zip)
 {
     QStringList textos;
     std::optional<QByteArray> dados = zip.Ler("xl/sharedStrings.xml");
     if (!dados)
         return textos;
-    pugi::xml_document documento;
-    CarregarXml(documento, *dados, zip);
-    for (pugi::xml_node si = Filho(documento, "sst").first_child(); si; si = si.next_sibling()) {
-        if (!Chama(si, "si"))
-            continue;
+    PercorrerElementos(*dados, "sst", "si", zip, [&textos](const pugi::xml_node& si) {
         QString texto;
         JuntarTextos(si, texto);
         textos.append(texto);
-    }
+    });
     return textos;
 }
 
@@ -525,23 +614,23 @@ TPlanilhaLida LerPlanilhaXlsx(const QString& caminho)
     if (!dados)
         Recusar(QStringLiteral("O arquivo %1 não é uma planilha do Excel (.xlsx).").arg(Nativo(caminho)));
 
-    pugi::xml_document documento;
-    CarregarXml(documento, *dados, zip);
-    const pugi::xml_node planilha = Filho(documento, "worksheet");
-    if (!planilha)
-        zip.Danificado();
+    // The declared extent, before any row.
     int coluna = 0, linhaRef = 0;
-    if (const pugi::xml_node dimensao = Filho(planilha, "dimension")) {
-        const QByteArray ref = dimensao.attribute("ref").value();
-        for (const QByteArray& parte : ref.split(':'))
-            LerReferencia(parte.constData(), coluna, linhaRef, caminho);
+    const qsizetype dimensao = dados->indexOf("dimension");
+    const qsizetype dados0 = dados->indexOf("sheetData");
+    if (dimensao >= 0 && (dados0 < 0 || dimensao < dados0)) {
+        const qsizetype fim = FimDaMarca(*dados, dimensao);
+        const qsizetype ref = dados->indexOf("ref=\"", dimensao);
+        if (fim > 0 && ref > 0 && ref < fim) {
+            const qsizetype fimRef = dados->indexOf('"', ref + 5);
+            for (const QByteArray& parte : dados->mid(ref + 5, fimRef - ref - 5).split(':'))
+                LerReferencia(parte.constData(), coluna, linhaRef, caminho);
+        }
     }
 
     TPlanilhaLida lida;
     int numeroLinha = 0;
-    for (pugi::xml_node l = Filho(planilha, "sheetData").first_child(); l; l = l.next_sibling()) {
-        if (!Chama(l, "row"))
-            continue;
+    const bool temDados = PercorrerElementos(*dados, "sheetData", "row", zip, [&](const pugi::xml_node& l) {
         const int r = l.attribute("r").as_int(0);
         if (r > MaximoLinhasPlanilha)
             Recusar(QStringLiteral("A planilha %1 declara linhas demais para ser importada.").arg(Nativo(caminho)));
@@ -602,7 +691,9 @@ TPlanilhaLida LerPlanilhaXlsx(const QString& caminho)
         }
         if (!linha.Celulas.empty())
             lida.Linhas.push_back(std::move(linha));
-    }
+    });
+    if (!temDados && !dados->contains("worksheet"))
+        zip.Danificado();
     return lida;
 }
 
