@@ -819,9 +819,11 @@ TPlanilhaLida LerPlanilhaCsv(const QByteArray& bytes)
 
 bool LerNumeroPlanilha(const QString& original, double& valor, QChar decimal)
 {
-    QString t = TextoNumerico(original);
-    if (t.isEmpty() || decimal.isNull())
+    if (decimal.isNull())
         return LerNumeroPlanilha(original, valor);
+    QString t = TextoNumerico(original);
+    if (t.isEmpty())
+        return false;
     const QChar grupo = decimal == u'.' ? u',' : u'.';
     bool negativo = false;
     if (t.startsWith(u'-')) {
@@ -856,64 +858,22 @@ bool LerNumeroPlanilha(const QString& original, double& valor, QChar decimal)
 
 bool LerNumeroPlanilha(const QString& original, double& valor)
 {
-    QString t;
-    t.reserve(original.size());
-    for (QChar c : original)
-        if (!c.isSpace() && c != QChar(0x00A0) && c != QChar(0x202F))
-            t += c;
-    if (t.startsWith(QStringLiteral("R$"), Qt::CaseInsensitive))
-        t = t.mid(2);
+    const QString t = TextoNumerico(original);
     if (t.isEmpty())
         return false;
-    bool negativo = false;
-    if (t.startsWith(u'-')) {
-        negativo = true;
-        t = t.mid(1);
+    QChar decimal = IndicioDecimal(t);
+    if (decimal.isNull()) {
+        // One kind of separator, three digits after the last one: a comma is
+        // a decimal; points group thousands ("12.500"), unless the number
+        // starts with a lone zero ("0.125").
+        const QString numero = t.startsWith(u'-') ? t.mid(1) : t;
+        const qsizetype ultimo = numero.lastIndexOf(u'.');
+        const bool milhar = ultimo > 0 && (numero.count(u'.') > 1 || (ultimo <= 3 && numero.front() != u'0'));
+        decimal = milhar ? u',' : u'.';
+        if (numero.contains(u','))
+            decimal = u',';
     }
-    for (QChar c : t)
-        if (!c.isDigit() && c != u'.' && c != u',')
-            return false;
-    const qsizetype ultimoPonto = t.lastIndexOf(u'.');
-    const qsizetype ultimaVirgula = t.lastIndexOf(u',');
-    QChar decimal;
-    if (ultimoPonto >= 0 && ultimaVirgula >= 0) {
-        decimal = ultimoPonto > ultimaVirgula ? u'.' : u',';
-    } else if (ultimaVirgula >= 0) {
-        decimal = t.count(u',') == 1 ? u',' : QChar();
-    } else if (ultimoPonto >= 0) {
-        const qsizetype depois = t.size() - ultimoPonto - 1;
-        const bool milhar = t.count(u'.') > 1
-                            || (depois == 3 && ultimoPonto <= 3 && ultimoPonto > 0 && t.front() != u'0');
-        decimal = milhar ? QChar() : u'.';
-    }
-    const QChar grupo = decimal == u'.' ? u',' : u'.';
-    QString inteira = decimal.isNull() ? t : t.left(t.lastIndexOf(decimal));
-    const QString fracao = decimal.isNull() ? QString() : t.mid(t.lastIndexOf(decimal) + 1);
-    if (fracao.contains(u'.') || fracao.contains(u','))
-        return false;
-    // Grouping: groups of three digits after the first.
-    if (decimal.isNull() && inteira.contains(u',') && inteira.contains(u'.'))
-        return false;
-    const QChar separadorGrupo = decimal.isNull() ? (inteira.contains(u',') ? u',' : u'.') : grupo;
-    if (inteira.contains(separadorGrupo)) {
-        const QStringList grupos = inteira.split(separadorGrupo);
-        if (grupos.front().isEmpty() || grupos.front().size() > 3)
-            return false;
-        for (qsizetype i = 1; i < grupos.size(); ++i)
-            if (grupos[i].size() != 3)
-                return false;
-        inteira = grupos.join(QString());
-    }
-    if (inteira.contains(u'.') || inteira.contains(u','))
-        return false;
-    if (inteira.isEmpty() && fracao.isEmpty())
-        return false;
-    bool ok = false;
-    const double v = (QStringLiteral("0") + inteira + u'.' + fracao + u'0').toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    valor = negativo ? -v : v;
-    return true;
+    return LerNumeroPlanilha(original, valor, decimal);
 }
 
 // ---------------------------------------------------------------------------

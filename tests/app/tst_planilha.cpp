@@ -297,6 +297,7 @@ print(json.dumps({
         QTest::newRow("milhar sem decimais") << "12.500" << true << 12500.0;
         QTest::newRow("zero ponto") << "0.125" << true << 0.125;
         QTest::newRow("cinco casas") << "0,12345" << true << 0.12345;
+        QTest::newRow("vírgula com três casas") << "1,234" << true << 1.234;
         QTest::newRow("palavra") << "doze" << false << 0.0;
         QTest::newRow("duas vírgulas") << "1,2,3" << false << 0.0;
         QTest::newRow("grupo errado") << "1.23,5" << false << 0.0;
