@@ -7,6 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ pkgconf
   qt6-base-dev libqt6opengl6-dev libgl-dev
   zlib1g-dev libpugixml-dev
+  libxlsxwriter-dev libminizip-dev python3-openpyxl
   xvfb xauth fonts-dejavu-core
   fonts-liberation poppler-utils
   qt6-translations-l10n

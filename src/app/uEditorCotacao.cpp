@@ -389,6 +389,12 @@ void TEditorCotacao::mmItensBeforePost()
     const QString textoCotado = ValorEmReais(*FItemVlCotado, cotado);
     const QString textoMaximo = ValorEmReais(*FItemVlMaximo, maximo);
     const QString modalidade = mmDados().FieldByName(QStringLiteral("LICMODALIDADE")).AsString();
+    if (FEmLote) {
+        // Decided once for the whole list before the rows are stored.
+        if (modalidade == ModalidadePregao && !FAceitarAcimaDoMaximo)
+            Abort();
+        return;
+    }
     if (modalidade == ModalidadePregao) {
         const int resposta = ExibeMensagem(
             tmPergunta, TituloAtencao,
@@ -406,7 +412,7 @@ void TEditorCotacao::mmItensBeforePost()
 
 void TEditorCotacao::mmItensAfterPost()
 {
-    if (FCarregando)
+    if (FCarregando || FEmLote)
         return;
     CalcularTotais();
     SalvarCotacao(false, false);
@@ -484,6 +490,100 @@ void TEditorCotacao::TotaisCotas()
     }
     if (EmEdicao(cotas))
         cotas.Post();
+}
+
+void TEditorCotacao::CalcularTodosOsTotais()
+{
+    if (FCarregando)
+        return;
+    DesabilitarControles();
+    GuardarPosicoes();
+    ComFinal(
+        [this] {
+            TotalProposta();
+            if (FormaJulgamento() == fjLote) {
+                // Reaching each lot narrows the items to it; moving on stores its total.
+                TMemoryTable& grupos = mmGrupos();
+                for (grupos.First(); !grupos.Eof(); grupos.Next())
+                    TotalLote();
+            }
+            TotaisCotas();
+        },
+        [this] { ComFinal([this] { RestaurarPosicoes(); }, [this] { HabilitarControles(); }); });
+}
+
+// ---------------------------------------------------------------------------
+// Many answers at once
+
+TEditorCotacao::TEdicaoEmLote::TEdicaoEmLote(TEditorCotacao& editor, bool aceitarAcimaDoMaximo)
+    : FEditor(editor), FEmLoteAntes(editor.FEmLote), FAceitarAntes(editor.FAceitarAcimaDoMaximo)
+{
+    editor.FEmLote = true;
+    editor.FAceitarAcimaDoMaximo = aceitarAcimaDoMaximo;
+}
+
+TEditorCotacao::TEdicaoEmLote::~TEdicaoEmLote()
+{
+    FEditor.FEmLote = FEmLoteAntes;
+    FEditor.FAceitarAcimaDoMaximo = FAceitarAntes;
+}
+
+TResultadoRespostas TEditorCotacao::GravarRespostas(const std::vector<TRespostaItem>& respostas,
+                                                    bool aceitarAcimaDoMaximo)
+{
+    TResultadoRespostas resultado;
+    TMemoryTable& itens = mmItens();
+    if (FCarregando || !FExpImpCotacao || mmDados().IsEmpty())
+        return resultado;
+    if (EmEdicao(itens)) {
+        try {
+            itens.Post();
+        } catch (const EAbort&) {
+            return resultado;  // the typed price was refused: nothing is imported
+        }
+    }
+    TCampo& marca = itens.FieldByName(QStringLiteral("ITEMMARCA"));
+    TCampo& observacao = itens.FieldByName(QStringLiteral("itemobservacao"));
+    {
+        const TEdicaoEmLote lote(*this, aceitarAcimaDoMaximo);
+        DesabilitarControles();
+        GuardarPosicoes();
+        const bool filtrado = itens.Filtered();
+        itens.SetFiltered(false);
+        ComFinal(
+            [&] {
+                for (const TRespostaItem& r : respostas) {
+                    if (!itens.BookmarkValid(r.Linha))
+                        continue;
+                    itens.GotoBookmark(r.Linha);
+                    itens.Edit();
+                    if (r.VlCotado)
+                        FItemVlCotado->SetAsFloat(*r.VlCotado);
+                    if (r.Marca)
+                        marca.SetAsString(*r.Marca);
+                    if (r.Observacao)
+                        observacao.SetAsString(*r.Observacao);
+                    try {
+                        itens.Post();
+                        ++resultado.Gravadas;
+                    } catch (const EAbort&) {
+                        itens.Cancel();
+                        ++resultado.Recusadas;
+                    }
+                }
+            },
+            [&] {
+                if (EmEdicao(itens))
+                    itens.Cancel();
+                itens.SetFiltered(filtrado);
+                ComFinal([this] { RestaurarPosicoes(); }, [this] { HabilitarControles(); });
+            });
+    }
+    if (resultado.Gravadas > 0) {
+        CalcularTodosOsTotais();
+        resultado.Salvou = SalvarCotacao(false, false);
+    }
+    return resultado;
 }
 
 // ---------------------------------------------------------------------------

@@ -42,8 +42,25 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TExpImpCotacao;
+
+// The answers to store in one item row (a spreadsheet import); a value left
+// empty is not touched.
+struct TRespostaItem {
+    TMarcador Linha;  // the row of mmItens
+    std::optional<double> VlCotado;
+    std::optional<QString> Marca;
+    std::optional<QString> Observacao;
+};
+
+struct TResultadoRespostas {
+    int Gravadas = 0;   // rows stored
+    int Recusadas = 0;  // rows the unit-price check refused (left as they were)
+    bool Salvou = false;
+};
 
 // A plain class: its change notifications are the signals of Janela() and of
 // the tables.
@@ -129,6 +146,35 @@ public:
     void CalcularTotais();
     // Throws EAbort when the text is refused.
     void ValidarCPFCNPJ(const QString& texto);
+
+    // Stores many answers at once, each row through the items table and its
+    // hooks, while TEdicaoEmLote holds the automatic save and the totals; a
+    // price above the maximum in a pregão is not asked about but decided by
+    // aceitarAcimaDoMaximo (false: the row is refused and stays as it was),
+    // in the other modalities it is stored without a message. Then every
+    // total once (each lot's too) and one save without validation. A pending
+    // edit of mmItens is stored first, as by a move. Nothing when no
+    // quotation is open.
+    TResultadoRespostas GravarRespostas(const std::vector<TRespostaItem>& respostas, bool aceitarAcimaDoMaximo);
+    // Every total: the proposal's, every lot's and the quotas'.
+    void CalcularTodosOsTotais();
+
+    // Holds the automatic save and the totals of the after-post hook for its
+    // lifetime, and answers the pregão's unit-price question with the
+    // decision given. Nests: the outer guard's state comes back.
+    class TEdicaoEmLote {
+    public:
+        TEdicaoEmLote(TEditorCotacao& editor, bool aceitarAcimaDoMaximo);
+        ~TEdicaoEmLote();
+        TEdicaoEmLote(const TEdicaoEmLote&) = delete;
+        TEdicaoEmLote& operator=(const TEdicaoEmLote&) = delete;
+
+    private:
+        TEditorCotacao& FEditor;
+        bool FEmLoteAntes;
+        bool FAceitarAntes;
+    };
+    bool EmLote() const { return FEmLote; }
     static QString DescricaoFormaJulgamento(const QString& codigo);
 
     void DesabilitarControles();
@@ -179,6 +225,8 @@ private:
     QString FDiretorio;
     bool FCarregando = false;
     bool FArquivoAberto = false;
+    bool FEmLote = false;                // a TEdicaoEmLote is alive
+    bool FAceitarAcimaDoMaximo = false;  // its decision for the pregão's question
     std::unique_ptr<TExpImpCotacao> FExpImpCotacao;
     TMarcador FPosicaoItens;
     TMarcador FPosicaoGrupos;

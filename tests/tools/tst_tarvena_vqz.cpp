@@ -3,6 +3,8 @@
 #include "exchange/uZelCompactador.h"
 #include "support/ArquivosEspeciais.h"
 #include "support/TesteComum.h"
+#include "support/XmlEstrito.h"
+#include "document/uKVExpImpCotacaoDados.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -77,6 +79,13 @@ private Q_SLOTS:
                                            << "número de argumentos errado para \"rewrite\".";
         QTest::newRow("unpack demais") << QStringList{"unpack", "a", "b", "c"}
                                        << "número de argumentos errado para \"unpack\".";
+        QTest::newRow("import sem pasta") << QStringList{"import", "a.vqz", "b.csv"}
+                                          << "número de argumentos errado para \"import\".";
+        QTest::newRow("import com a opção e sem pasta")
+            << QStringList{"import", "a.vqz", "b.csv", "--aceitar-acima-do-maximo"}
+            << "número de argumentos errado para \"import\".";
+        QTest::newRow("import com opção desconhecida") << QStringList{"import", "a.vqz", "b.csv", "p", "--tudo"}
+                                                       << "opção desconhecida: \"--tudo\".";
     }
     void usoIncorreto()
     {
@@ -93,7 +102,9 @@ private Q_SLOTS:
     {
         const TResultado r = Executar({QStringLiteral("--help")});
         QCOMPARE(r.Status, SaidaSucesso);
-        for (const char* comando : {"unpack ARQ.vqz", "pack ENTRADA.xml", "show ARQ.vqz", "rewrite ARQ.vqz PASTA"})
+        for (const char* comando : {"unpack ARQ.vqz", "pack ENTRADA.xml", "show ARQ.vqz", "rewrite ARQ.vqz PASTA",
+                                    "export ARQ.vqz PLANILHA.xlsx|PLANILHA.csv",
+                                    "import ARQ.vqz PLANILHA.xlsx|PLANILHA.csv PASTA [--aceitar-acima-do-maximo]"})
             QVERIFY2(r.Saida.contains(QLatin1String(comando)), comando);
         QVERIFY(r.Erro.isEmpty());
     }
@@ -297,6 +308,63 @@ private Q_SLOTS:
         QCOMPARE(r.Saida.trimmed(), QDir::toNativeSeparators(destino));
         const QByteArray xml = DescompactarBytes(VersaoFormatoCotacao(), Ler(destino), destino, LimitePadraoXml);
         QCOMPARE(xml, Ler(Fixture(esperado)));
+    }
+
+    // export writes both kinds; import prints the preview's summary, writes the
+    // answer into the folder and keeps a pregão's price above the maximum out
+    // unless told otherwise. The received file is left as it was.
+    void exportEImport_data()
+    {
+        QTest::addColumn<QStringList>("opcoes");
+        QTest::addColumn<QString>("precoItem1");
+        QTest::newRow("sem a opção") << QStringList{} << "1.25";
+        QTest::newRow("aceitando acima do máximo") << QStringList{"--aceitar-acima-do-maximo"} << "2";
+    }
+
+    void exportEImport()
+    {
+        QFETCH(QStringList, opcoes);
+        QFETCH(QString, precoItem1);
+        const QString vqz = Vqz(QStringLiteral("licitacao_item.xml"), QStringLiteral("RECEBIDA.vqz"));
+        const QByteArray recebida = Ler(vqz);
+        const QString xlsx = Caminho(QStringLiteral("itens.xlsx"));
+        const QString csv = Caminho(QStringLiteral("itens.csv"));
+        TResultado r = Executar({QStringLiteral("export"), vqz, xlsx});
+        QCOMPARE(r.Status, SaidaSucesso);
+        QVERIFY(Ler(xlsx).startsWith("PK"));
+        r = Executar({QStringLiteral("export"), vqz, csv});
+        QCOMPARE(r.Status, SaidaSucesso);
+        QVERIFY(Ler(csv).startsWith("\xEF\xBB\xBFItem;Tratamento;"));
+
+        Gravar(csv, "Item;C\xC3\xB3" "digo do material;Valor unit\xC3\xA1rio cotado;Marca\r\n1;4410;2;ACME\r\n");
+        QTemporaryDir saida;
+        const QStringList antes = QDir(FDir.path()).entryList(QDir::Files);
+        r = Executar(QStringList{QStringLiteral("import"), vqz, csv, saida.path()} + opcoes);
+        QCOMPARE(r.Status, SaidaSucesso);
+        QVERIFY2(r.Saida.contains(QStringLiteral("Preços alterados: 1")), qPrintable(r.Saida));
+        QVERIFY(r.Saida.contains(QStringLiteral("Preços acima do preço máximo (1):")));
+        QCOMPARE(r.Saida.contains(QStringLiteral("acima do preço máximo: 1")), opcoes.isEmpty());
+        const QString resposta = r.Saida.trimmed().split(u'\n').last();
+        QCOMPARE(QFileInfo(resposta).absolutePath(), QFileInfo(saida.path()).absoluteFilePath());
+        QVERIFY(XmlEstritoAceita(resposta));
+        TDadosCotacao cotacao;
+        QVERIFY(LerArquivoCotacao(resposta, cotacao));
+        QCOMPARE((*cotacao.Itens)[0].ValorCotado, precoItem1.toDouble());
+        QCOMPARE((*cotacao.Itens)[0].Marca, opcoes.isEmpty() ? QString() : QStringLiteral("ACME"));
+        QCOMPARE(Ler(vqz), recebida);
+        QCOMPARE(QDir(FDir.path()).entryList(QDir::Files), antes);
+    }
+
+    void importRecusada()
+    {
+        const QString vqz = Vqz(QStringLiteral("licitacao_item.xml"), QStringLiteral("RECEBIDA2.vqz"));
+        const QString texto = Caminho(QStringLiteral("nada.xlsx"));
+        Gravar(texto, "isto não é planilha");
+        QTemporaryDir saida;
+        const TResultado r = Executar({QStringLiteral("import"), vqz, texto, saida.path()});
+        QCOMPARE(r.Status, SaidaArquivoRecusado);
+        QVERIFY2(r.Erro.contains(QStringLiteral("não é uma planilha")), qPrintable(r.Erro));
+        QVERIFY(QDir(saida.path()).isEmpty());
     }
 };
 

@@ -1,16 +1,22 @@
 #include "ComandosVqz.h"
 
+#include "app/ImportacaoPlanilha.h"
+#include "app/PlanilhaItens.h"
+#include "app/uEditorCotacao.h"
 #include "common/Excecoes.h"
 #include "common/FormatoNumerico.h"
 #include "document/uKVExpImpCotacaoConst.h"
 #include "document/uKVExpImpCotacaoDados.h"
 #include "exchange/ArquivoCotacao.h"
 #include "exchange/uImpExpLog.h"
+#include "exchange/uKVExpImpCotacao.h"
 #include "exchange/uZelCompactador.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -32,6 +38,16 @@ Comandos:
   rewrite ARQ.vqz PASTA
       Lê a cotação e a grava em PASTA, com o mesmo nome de arquivo, como o
       programa a gravaria ao salvar sem alterações.
+  export ARQ.vqz PLANILHA.xlsx|PLANILHA.csv
+      Grava os itens da cotação numa planilha (XLSX ou CSV, pela
+      extensão), como o comando "Exportar itens para planilha..." do
+      programa.
+  import ARQ.vqz PLANILHA.xlsx|PLANILHA.csv PASTA [--aceitar-acima-do-maximo]
+      Importa os preços, marcas e observações da planilha como o comando
+      "Importar preços de planilha..." do programa, mostra o resumo da
+      prévia e grava a resposta em PASTA com o nome que o programa daria.
+      Num pregão, os itens com preço acima do preço máximo ficam como
+      estavam, a menos que --aceitar-acima-do-maximo seja dado.
   --help
       Mostra esta ajuda.
 
@@ -183,6 +199,86 @@ int Rewrite(TContexto& c, const QStringList& args)
     return SaidaSucesso;
 }
 
+const QString OpcaoAceitarAcima = QStringLiteral("--aceitar-acima-do-maximo");
+
+// Opens the quotation in an editor as the program would; false (after the
+// pipeline's messages on the error output) when it could not be read.
+bool AbrirNoEditor(TEditorCotacao& editor, const QString& vqz)
+{
+    editor.Abrir(vqz);
+    return editor.ExpImpCotacao() != nullptr;
+}
+
+int Export(TContexto& c, const QStringList& args)
+{
+    const QString vqz = args.value(0);
+    const QString planilha = args.value(1);
+    if (!ArquivoRegular(vqz))
+        return NaoEncontrado(c, vqz);
+    TEditorCotacao editor;
+    if (!AbrirNoEditor(editor, vqz))
+        return Recusado(c, QStringLiteral("Não foi possível ler a cotação %1.").arg(QDir::toNativeSeparators(vqz)), true);
+    GravarPlanilha(ItensDaCotacao(editor), planilha);
+    c.Saida << QDir::toNativeSeparators(planilha) << "\n";
+    return SaidaSucesso;
+}
+
+int Import(TContexto& c, const QStringList& todos)
+{
+    QStringList args = todos;
+    const bool aceitarAcima = args.removeAll(OpcaoAceitarAcima) > 0;
+    for (const QString& a : args)
+        if (a.startsWith(QStringLiteral("--")))
+            return UsoIncorreto(c, QStringLiteral("opção desconhecida: \"%1\".").arg(a));
+    if (args.size() != 3)
+        return UsoIncorreto(c, QStringLiteral("número de argumentos errado para \"import\"."));
+    const QString vqz = args.at(0);
+    const QString planilha = args.at(1);
+    const QString pasta = args.at(2);
+    if (!ArquivoRegular(vqz))
+        return NaoEncontrado(c, vqz);
+    if (!QFileInfo(pasta).isDir())
+        return Recusado(c, QStringLiteral("Pasta %1 não encontrada.").arg(pasta));
+
+    // The editor saves beside the file it opened: a private copy, so the
+    // received file stays untouched and only the answer reaches PASTA.
+    QTemporaryDir trabalho;
+    if (!trabalho.isValid())
+        return Recusado(c, QStringLiteral("Não foi possível criar uma pasta temporária."));
+    const QString copia = trabalho.filePath(QFileInfo(vqz).fileName());
+    if (!QFile::copy(vqz, copia))
+        return Recusado(c, QStringLiteral("Não foi possível ler a cotação %1.").arg(QDir::toNativeSeparators(vqz)));
+    TEditorCotacao editor;
+    editor.SetPastaTemporaria(trabalho.path());
+    if (!AbrirNoEditor(editor, copia))
+        return Recusado(c, QStringLiteral("Não foi possível ler a cotação %1.").arg(QDir::toNativeSeparators(vqz)), true);
+
+    const TPreviaImportacao previa = PreverImportacao(ItensDaCotacao(editor), LerPlanilha(planilha));
+    for (const QString& linha : ResumoImportacao(previa))
+        c.Saida << linha << "\n";
+    const TResultadoRespostas resultado = AplicarImportacao(editor, previa, aceitarAcima);
+    if (resultado.Recusadas > 0)
+        c.Saida << QStringLiteral("Itens deixados como estavam por estarem acima do preço máximo: %1")
+                       .arg(resultado.Recusadas)
+                << "\n";
+    // Nothing changed: the answer is written all the same, as a save would.
+    if (!resultado.Salvou && !editor.SalvarCotacao(false, false))
+        return Recusado(c, QStringLiteral("Não foi possível gravar a resposta."), true);
+
+    const TExpImpCotacao& driver = *editor.ExpImpCotacao();
+    const QString resposta = QDir(trabalho.path()).filePath(driver.NomeArquivo + driver.ExtensaoArquivo);
+    const QString destino = QDir(pasta).filePath(driver.NomeArquivo + driver.ExtensaoArquivo);
+    const QByteArray bytes = [&] {
+        QFile f(resposta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QSaveFile saida(destino);
+    if (bytes.isEmpty() || !saida.open(QIODevice::WriteOnly) || saida.write(bytes) != bytes.size() || !saida.commit())
+        return Recusado(c, QStringLiteral("Não foi possível gravar a resposta em %1.").arg(QDir::toNativeSeparators(destino)));
+    c.Saida << QDir::toNativeSeparators(destino) << "\n";
+    return SaidaSucesso;
+}
+
 struct TComando {
     const char* Nome;
     int Minimo;
@@ -195,6 +291,8 @@ const TComando Comandos[] = {
     {"pack", 1, 2, Pack},
     {"show", 1, 1, Show},
     {"rewrite", 2, 2, Rewrite},
+    {"export", 2, 2, Export},
+    {"import", 3, 4, Import},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/TituloJanela.h"
 #include "app/uEditorCotacao.h"
+#include "app/ui/ufmPreviaPlanilha.h"
 #include "common/ExibeMensagens.h"
 #include "common/uTexto.h"
 #include "common/ui/ComboData.h"
@@ -333,8 +334,33 @@ void TfmCotacao::CriarMenu()
             connect(FSalvarPdf, &QAction::triggered, this, &TfmCotacao::mnSalvarPdfClick);
             // Enabled with "&Imprimir...".
             connect(acao, &QAction::changed, FSalvarPdf, [acao, this] { FSalvarPdf->setEnabled(acao->isEnabled()); });
+            CriarMenuPlanilha();
         }
     }
+}
+
+// The two spreadsheet commands, enabled with "&Salvar..." (a quotation is open).
+void TfmCotacao::CriarMenuPlanilha()
+{
+    QAction* salvar = FComandos[size_t(C::mnSalvar)];
+    const auto novo = [this, salvar](const char* nome, const QString& titulo, const QString& dica,
+                                     void (TfmCotacao::*metodo)()) {
+        QAction* acao = FMenuArquivo->addAction(titulo);
+        acao->setObjectName(QString::fromLatin1(nome));
+        acao->setStatusTip(dica);
+        acao->setToolTip(dica);
+        acao->setMenuRole(QAction::NoRole);
+        acao->setEnabled(salvar->isEnabled());
+        connect(acao, &QAction::triggered, this, metodo);
+        connect(salvar, &QAction::changed, acao, [acao, salvar] { acao->setEnabled(salvar->isEnabled()); });
+        return acao;
+    };
+    FExportarPlanilha = novo("mnExportarPlanilha", QStringLiteral("Exportar itens para planilha..."),
+                             QStringLiteral("Gravar os itens numa planilha para preencher os preços"),
+                             &TfmCotacao::mnExportarPlanilhaClick);
+    FImportarPlanilha = novo("mnImportarPlanilha", QStringLiteral("Importar preços de planilha..."),
+                             QStringLiteral("Ler preços, marcas e observações de uma planilha"),
+                             &TfmCotacao::mnImportarPlanilhaClick);
 }
 
 void TfmCotacao::CriarCabecalho(QWidget* pai)
@@ -734,6 +760,22 @@ void TfmCotacao::mnSalvarPdfClick()
     Executar([this] {
         if (GravarControles())
             SalvarPropostaPdf(*FEditor, Observacao(), this);
+    });
+}
+
+void TfmCotacao::mnExportarPlanilhaClick()
+{
+    Executar([this] {
+        if (GravarControles())
+            ExportarItensPlanilha(*FEditor, this);
+    });
+}
+
+void TfmCotacao::mnImportarPlanilhaClick()
+{
+    Executar([this] {
+        if (GravarControles())
+            ImportarPrecosPlanilha(*FEditor, this);
     });
 }
 

@@ -72,6 +72,11 @@ public:
     // "Salvar proposta em PDF...", right after "&Imprimir..." and enabled
     // with it: the proposal as a PDF file, for machines without a printer.
     QAction* mnSalvarPdf() const { return FSalvarPdf; }
+    // "Exportar itens para planilha..." and "Importar preços de planilha...",
+    // after "Salvar proposta em PDF..." and enabled while a quotation is
+    // open (with "&Salvar...").
+    QAction* mnExportarPlanilha() const { return FExportarPlanilha; }
+    QAction* mnImportarPlanilha() const { return FImportarPlanilha; }
     QMenu* mnArquivo() const { return FMenuArquivo; }
     TZelDBEdit* edFornecedor() const { return FFornecedor; }
     TwwDBComboDlgData* cbDataProposta() const { return FDataProposta; }
@@ -111,6 +116,8 @@ public:
     void mnFornecedorClick();
     void mnImprimirClick();
     void mnSalvarPdfClick();
+    void mnExportarPlanilhaClick();
+    void mnImportarPlanilhaClick();
     void mnVerificarAtualizacaoClick();
     void mnSairClick();
 
@@ -143,6 +150,7 @@ protected:
 
 private:
     void CriarMenu();
+    void CriarMenuPlanilha();
     void CriarCabecalho(QWidget* pai);
     TzelDBGrid* CriarGrade(QWidget* pai, TEstadoJanela::TPainel painel, const char* nome, const QString& titulo,
                            const char* nomeGrade, TMemoryTable& tabela);
@@ -165,6 +173,8 @@ private:
     std::array<QWidget*, 6> FPaineis{};
     std::array<QAction*, 8> FComandos{};
     QAction* FSalvarPdf = nullptr;
+    QAction* FExportarPlanilha = nullptr;
+    QAction* FImportarPlanilha = nullptr;
     QMenu* FMenuArquivo = nullptr;
     TZelDBEdit* FFornecedor = nullptr;
     TwwDBComboDlgData* FDataProposta = nullptr;

@@ -231,6 +231,10 @@ private Q_SLOTS:
                             QStringLiteral("&Fornecedor...|Informações do fornecedor"),
                             QStringLiteral("&Imprimir...|Imprimir a proposta"),
                             QStringLiteral("Salvar proposta em PDF...|Salvar a proposta em um arquivo PDF"),
+                            QStringLiteral("Exportar itens para planilha...|Gravar os itens numa planilha para "
+                                           "preencher os preços"),
+                            QStringLiteral("Importar preços de planilha...|Ler preços, marcas e observações de uma "
+                                           "planilha"),
                             QStringLiteral("&Verificar atualização...|Verifica se existe uma nova atualização do "
                                            "aplicativo disponível"),
                             QStringLiteral("-"),
