@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <sys/stat.h>
+
 #include <xlsxwriter.h>
 
 #include <cstdio>
@@ -105,6 +107,15 @@ void GravarPorTemporario(const QString& caminho, Gravar gravar)
     const QString nomeTemporario = temporario.fileName();
     temporario.close();
     gravar(nomeTemporario);
+    // The temporary file is private (0600); the spreadsheet gets the
+    // permissions of the file it replaces, or those of any new file.
+    if (destino.exists()) {
+        QFile::setPermissions(nomeTemporario, destino.permissions());
+    } else {
+        const mode_t mascara = ::umask(0);
+        ::umask(mascara);
+        ::chmod(QFile::encodeName(nomeTemporario).constData(), 0666 & ~mascara);
+    }
     // rename(2) replaces the destination in one step.
     if (std::rename(QFile::encodeName(nomeTemporario).constData(), QFile::encodeName(caminho).constData()) != 0)
         throw EErro(QStringLiteral("Não foi possível gravar a planilha %1.").arg(QDir::toNativeSeparators(caminho)));

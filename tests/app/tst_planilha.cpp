@@ -9,6 +9,8 @@
 #include "app/PlanilhaItens.h"
 #include "common/Excecoes.h"
 #include "support/TesteComum.h"
+
+#include <sys/stat.h>
 #include "support/XmlEstrito.h"
 
 #include <QJsonArray>
@@ -85,6 +87,17 @@ private Q_SLOTS:
         editor.mmItens().Post();
         const QString caminho = FDir.filePath(QStringLiteral("itens.xlsx"));
         GravarPlanilhaXlsx(ItensDaCotacao(editor), caminho);
+        // A new file gets the permissions of any new file; a replaced one keeps its own.
+        const auto modo = [](const QString& arquivo) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(arquivo).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+        };
+        const mode_t mascara = ::umask(0);
+        ::umask(mascara);
+        QCOMPARE(modo(caminho), int(0666 & ~mascara));
+        QVERIFY(::chmod(QFile::encodeName(caminho).constData(), 0640) == 0);
+        GravarPlanilhaXlsx(ItensDaCotacao(editor), caminho);
+        QCOMPARE(modo(caminho), 0640);
 
         const QString saida = RodarPython(QStringLiteral(R"(
 import sys, json, openpyxl
