@@ -46,6 +46,15 @@ public:
     static bool CompararMD5(const TResumoMD5& a, const TResumoMD5& b);
 };
 
+// The body is one standard zlib stream made of blocks of this many bytes of
+// XML, deflated in parallel: each a raw deflate at the default level primed
+// with the 32 KiB before it, ending on a byte boundary (the last one ends the
+// stream). Blocks are deflated BlocosPorLoteCompressao at a time. The bytes
+// depend on the XML alone, not on the number of cores; an XML of at most one
+// block gives exactly what zlib's one-shot compress2 gives.
+inline constexpr qsizetype TamanhoBlocoCompressao = 256 * 1024;
+inline constexpr int BlocosPorLoteCompressao = 8;
+
 // Largest XML a .vqz may expand to; anything larger is refused as invalid.
 inline constexpr qint64 LimitePadraoXml = qint64(512) * 1024 * 1024;
 
@@ -69,6 +78,10 @@ bool VersaoCompativel(const TVersao& doArquivo, const TVersao& esperada);
 // nothing written) when the folder or the XML file is missing. A file that
 // cannot be read or written throws EErro; the previous .vqz is then intact.
 bool CompactarArquivo(const TVersao& versao, const QString& pasta, const QString& caminhoXml);
+
+// Packs xml, already in memory, into caminhoVqz through a temporary sibling.
+// Errors as GravarVqz.
+void GravarVqzDeBytes(const TVersao& versao, const QByteArray& xml, const QString& caminhoVqz);
 
 // Unpacks NomeArquivoVqz(pasta, caminhoXml) into caminhoXml. False when there
 // is no such .vqz (or it is not a regular file). A bad file throws EZelException; a file that cannot be
@@ -99,7 +112,8 @@ QByteArray DescompactarBytes(const TVersao& esperada, const QByteArray& vqz,
 //
 // Writes header and body of the data read from entrada (to its end) at
 // saida's current position; saida must be seekable (the digest is filled in
-// once the data has been read). The names are used in I/O error messages.
+// once the data has been read). The MD5 is computed while the blocks are
+// deflated, on the same cores. The names are used in I/O error messages.
 void CompactarFluxo(const TVersao& versao, QIODevice& entrada, QIODevice& saida,
                     const QString& nomeEntrada, const QString& nomeSaida);
 // Reads and checks the header (magic number, then version) at entrada's
