@@ -256,6 +256,10 @@ TfmCotacao::TfmCotacao(const TInicio& inicio, QWidget* pai)
     Vincular();
     PrepararAberturaExterna();
 
+    // Typing never waits for the disk; a command that must wait shows it.
+    FEditor->SetGravacaoEmSegundoPlano(true);
+    FEditor->EsperaIniciada = [] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); };
+    FEditor->EsperaTerminada = [] { QGuiApplication::restoreOverrideCursor(); };
     FEditor->CarregarFornecedor = FInicio.CarregarFornecedor;
     FEditor->VerificarAtualizacao = [this](bool) {
         FVerificacaoPedida = true;
@@ -598,6 +602,8 @@ void TfmCotacao::showEvent(QShowEvent* e)
 // no file), so nothing keeps the program alive once the window is gone.
 void TfmCotacao::closeEvent(QCloseEvent* e)
 {
+    // The answer being written is complete before the window goes.
+    Executar([this] { FEditor->AguardarGravacao(); });
     QMainWindow::closeEvent(e);
     if (e->isAccepted())
         EncerrarRedeAtualizacao();
