@@ -432,7 +432,7 @@ TCabecalhoVqz LerCabecalhoVqz(QIODevice& entrada, const TVersao& esperada, const
 }
 
 void ExpandirCorpoVqz(QIODevice& entrada, QIODevice& saida, const TCabecalhoVqz& cabecalho,
-                      const QString& nomeVqz, const QString& nomeXml, qint64 limite)
+                      const QString& nomeVqz, const QString& nomeXml, qint64 limite, bool conferirResumo)
 {
     TInflate descompressor;
     z_stream& z = descompressor.Z;
@@ -461,7 +461,8 @@ void ExpandirCorpoVqz(QIODevice& entrada, QIODevice& saida, const TCabecalhoVqz&
             if (produzidos > qMax<qint64>(limite, 0) - total)
                 ArquivoInvalido(nomeVqz);
             total += produzidos;
-            md5.addData(QByteArrayView(blocoSaida.constData(), produzidos));
+            if (conferirResumo)
+                md5.addData(QByteArrayView(blocoSaida.constData(), produzidos));
             GravarBloco(saida, blocoSaida.constData(), produzidos, nomeXml);
             if (codigo == Z_STREAM_END) {
                 fimDoFluxo = true;
@@ -475,8 +476,13 @@ void ExpandirCorpoVqz(QIODevice& entrada, QIODevice& saida, const TCabecalhoVqz&
     char resto;
     if (z.avail_in > 0 || LerBloco(entrada, &resto, 1, nomeVqz) > 0)
         ArquivoInvalido(nomeVqz);
-    if (!TMD5CheckSum::CompararMD5(ParaResumo(md5.result()), cabecalho.ResumoMD5))
+    if (conferirResumo && !TMD5CheckSum::CompararMD5(ParaResumo(md5.result()), cabecalho.ResumoMD5))
         ArquivoInvalido(nomeXml);
+}
+
+TResumoMD5 ResumoMD5(QByteArrayView dados)
+{
+    return ParaResumo(QCryptographicHash::hash(dados, QCryptographicHash::Md5));
 }
 
 void GravarVqz(const TVersao& versao, const QString& caminhoXml, const QString& caminhoVqz)
@@ -504,7 +510,8 @@ bool LerVqz(const TVersao& esperada, const QString& caminhoVqz, const QString& c
     return true;
 }
 
-bool LerVqzEmMemoria(const TVersao& esperada, const QString& caminhoVqz, QByteArray& xml, qint64 limite)
+bool LerVqzEmMemoria(const TVersao& esperada, const QString& caminhoVqz, QByteArray& xml, qint64 limite,
+                     TResumoMD5* resumo)
 {
     QFile entrada;
     if (!AbrirArquivoRegular(entrada, caminhoVqz))
@@ -516,7 +523,9 @@ bool LerVqzEmMemoria(const TVersao& esperada, const QString& caminhoVqz, QByteAr
     texto.reserve(qsizetype(qMin<qint64>(limite, entrada.size() * 16)));
     QBuffer saida(&texto);
     saida.open(QIODevice::WriteOnly);
-    ExpandirCorpoVqz(entrada, saida, cabecalho, caminhoVqz, caminhoVqz, limite);
+    ExpandirCorpoVqz(entrada, saida, cabecalho, caminhoVqz, caminhoVqz, limite, resumo == nullptr);
+    if (resumo)
+        *resumo = cabecalho.ResumoMD5;
     xml = std::move(texto);
     return true;
 }

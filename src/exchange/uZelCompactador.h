@@ -100,8 +100,15 @@ bool LerVqz(const TVersao& esperada, const QString& caminhoVqz, const QString& c
 // first, then a body no longer than LimiteCorpoVqz(limite) is expanded
 // straight from the file. False (xml untouched) when caminhoVqz is missing or
 // not a regular file; a bad file throws EZelException naming caminhoVqz.
+//
+// With resumo, the digest is left for the caller to check (it can overlap
+// other work on the XML): the header's digest is put there, and xml is
+// accepted whatever its MD5.
 bool LerVqzEmMemoria(const TVersao& esperada, const QString& caminhoVqz, QByteArray& xml,
-                     qint64 limite = LimitePadraoXml);
+                     qint64 limite = LimitePadraoXml, TResumoMD5* resumo = nullptr);
+
+// The MD5 of dados.
+TResumoMD5 ResumoMD5(QByteArrayView dados);
 
 // In-memory forms. nomeParaMensagens names the file in every message.
 QByteArray CompactarBytes(const TVersao& versao, const QByteArray& xml);
@@ -123,5 +130,8 @@ TCabecalhoVqz LerCabecalhoVqz(QIODevice& entrada, const TVersao& esperada, const
 // damaged deflate data throws zlib's own text; a stream that ends early or a
 // digest mismatch throws "Arquivo <nomeXml> inválido."; bytes after the stream
 // or output past limite throw "Arquivo <nomeVqz> inválido.".
+// conferirResumo false: the digest is not computed nor checked (the caller
+// does it).
 void ExpandirCorpoVqz(QIODevice& entrada, QIODevice& saida, const TCabecalhoVqz& cabecalho,
-                      const QString& nomeVqz, const QString& nomeXml, qint64 limite = LimitePadraoXml);
+                      const QString& nomeVqz, const QString& nomeXml, qint64 limite = LimitePadraoXml,
+                      bool conferirResumo = true);
