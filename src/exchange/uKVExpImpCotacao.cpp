@@ -287,6 +287,11 @@ void TExpImpCotacao::EscreverGravacao(TGravacaoCotacao& gravacao) noexcept
         const TDesvioLog desvio(gravacao.LogProprio ? &gravacao.Log : nullptr);
         TImpExpLogManager& log = ImpExpLog();
         const QByteArray xml = GerarXmlCotacao(*gravacao.Documento);
+        // A copy is freed here, not on the window's thread.
+        if (gravacao.Copia) {
+            gravacao.Documento = nullptr;
+            gravacao.Copia.reset();
+        }
 
         log.Adicionar(QStringLiteral("Salvando arquivo VQZ."));
         try {

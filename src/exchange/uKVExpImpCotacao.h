@@ -34,7 +34,7 @@ struct TXmlCotacao;
 // One export taken apart, so that the file can be written on another thread
 // (see TExpImpCotacao::PrepararGravacao).
 struct TGravacaoCotacao {
-    std::unique_ptr<TDadosCotacao> Copia;      // the document as it was when prepared
+    std::unique_ptr<TDadosCotacao> Copia;      // the document as it was when prepared (freed once written out)
     const TDadosCotacao* Documento = nullptr;  // what is written: Copia or the driver's own
     QString Diretorio;                         // folder of the .vqz
     QString PastaTemp;                         // folder of the temporary XML file
