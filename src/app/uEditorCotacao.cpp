@@ -150,6 +150,10 @@ TEditorCotacao::TEditorCotacao()
 
 TEditorCotacao::~TEditorCotacao()
 {
+    // Whoever set the hooks may be going too: the last save ends without them.
+    ArquivoAlterado = nullptr;
+    EsperaIniciada = nullptr;
+    EsperaTerminada = nullptr;
     try {
         AguardarGravacao();
     } catch (...) {
