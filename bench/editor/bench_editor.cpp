@@ -9,6 +9,12 @@
 //          floor: pugixml save of a DOM of the answer's XML to memory
 //          (ISO-8859-1) + MD5 + deflate at the default level
 //   totals CalcularTotais alone, as a share of the automatic save
+//   post   the same price posted with the save in the background, as the
+//          window runs it: wall time until the post returns (the grid takes
+//          the next key), the save then waited for outside the measure
+//   wall   the automatic save's wall time (parallel blocks) against the
+//          floor's sequential wall time, and the body's size against
+//          zlib's one-shot compress2 of the same XML
 //
 // Times are medians of interleaved repetitions, in CPU time of the thread
 // (wall-clock medians are printed too). The quotations are generated with a
@@ -430,6 +436,9 @@ struct TResultado {
     TPar Abertura;
     TPar Gravacao;
     TMedida Totais;
+    TMedida PostPronto;
+    qsizetype CorpoNosso = 0;       // bytes after the header of the answer written
+    qsizetype CorpoSequencial = 0;  // compress2 of the same XML
     int Mensagens = 0;
 };
 
@@ -509,6 +518,14 @@ TResultado Medir(const TCaso& caso, const TParametros& p, TApresentadorContador&
         const QByteArray xml = DescompactarBytes(VersaoFormatoCotacao(), resposta, QStringLiteral("resposta"));
         if (!dom.load_buffer(xml.constData(), std::size_t(xml.size())))
             Abortar(QStringLiteral("pugixml load_buffer da resposta"));
+        r.CorpoNosso = resposta.size() - TCabecalhoVqz::Tamanho;
+        uLongf tamanho = compressBound(uLong(xml.size()));
+        std::string sequencial(tamanho, '\0');
+        if (compress2(reinterpret_cast<Bytef*>(sequencial.data()), &tamanho,
+                      reinterpret_cast<const Bytef*>(xml.constData()), uLong(xml.size()), Z_DEFAULT_COMPRESSION)
+            != Z_OK)
+            Abortar(QStringLiteral("compress2"));
+        r.CorpoSequencial = qsizetype(tamanho);
     }
     r.Gravacao = Comparar(
         p, [&] { return Cronometrar([&] { DigitarPreco(*editor, vez++); }); },
@@ -517,6 +534,13 @@ TResultado Medir(const TCaso& caso, const TParametros& p, TApresentadorContador&
             return Cronometrar([&] { saida = GravarPiso(dom); }, [&] { saida = std::string(); });
         });
     Resposta(pastaGravar);  // still exactly one answer file
+
+    editor->SetGravacaoEmSegundoPlano(true);
+    r.PostPronto = Comparar(
+        p, [&] { return Cronometrar([&] { DigitarPreco(*editor, vez++); }, [&] { editor->AguardarGravacao(); }); },
+        {}).Nosso;
+    editor->SetGravacaoEmSegundoPlano(false);
+    Resposta(pastaGravar);
 
     r.Totais = Comparar(p, [&] { return Cronometrar([&] { editor->CalcularTotais(); }); }, {}).Nosso;
     editor.reset();
@@ -663,6 +687,25 @@ int main(int argc, char** argv)
                  r.Gravacao.Nosso.Parede, r.Gravacao.Piso.Parede, r.Gravacao.Nosso.Repeticoes, r.Totais.Parede,
                  r.Totais.Repeticoes);
 
+    Imprimir("\nSalvamento em segundo plano (tempo de parede, mediana):\n");
+    Imprimir("%-9s %6s | %9s %6s %-5s | %8s %8s %6s %-5s | %9s %9s %6s %-5s\n", "caso", "itens", "post ms",
+             "meta", "ok", "salv ms", "piso ms", "razão", "<=0,8", "corpo KiB", "seq KiB", "custo", "<0,5%");
+    Imprimir("%s\n", std::string(118, '-').c_str());
+    bool fundoOk = true;
+    for (const TResultado& r : resultados) {
+        const double meta = r.Itens <= 1000 ? 5 : 50;
+        const double razao = r.Gravacao.Nosso.Parede / r.Gravacao.Piso.Parede;
+        const double custo = 100.0 * double(r.CorpoNosso - r.CorpoSequencial) / double(r.CorpoSequencial);
+        const bool okP = r.PostPronto.Parede <= meta, okR = razao <= 0.8, okC = custo < 0.5;
+        fundoOk = fundoOk && okP && okR && okC;
+        Imprimir("%-9s %6d | %9.2f %6.0f %-5s | %8.2f %8.2f %5.2fx %-5s | %9.1f %9.1f %5.2f%% %-5s\n", r.Caso,
+                 r.Itens, r.PostPronto.Parede, meta, marca(okP), r.Gravacao.Nosso.Parede, r.Gravacao.Piso.Parede,
+                 razao, marca(okR), r.CorpoNosso / 1024.0, r.CorpoSequencial / 1024.0, custo, marca(okC));
+    }
+    Imprimir("Metas: post até a grade aceitar a próxima tecla <= 5 ms (1.000 itens), <= 50 ms (mais);\n"
+             "       salvamento <= 0,8x o piso sequencial (serializar + MD5 + deflate); tamanho < +0,5%%: %s\n",
+             fundoOk ? "todas atendidas" : "HÁ METAS NÃO ATENDIDAS");
+
     Imprimir("\nMetas: abrir <= 1,5x o piso de leitura; salvamento automático <= 1,3x o piso de gravação;\n"
              "       CalcularTotais < 5%% do salvamento automático: %s\n",
              tudoOk ? "todas atendidas" : "HÁ METAS NÃO ATENDIDAS");
@@ -671,5 +714,5 @@ int main(int argc, char** argv)
         Imprimir("  \"%s\"\n", qPrintable(texto));
     Imprimir("Carga da máquina (1, 5, 15 min): início %s, fim %s\n", qPrintable(cargaInicio),
              qPrintable(cargaFim));
-    return tudoOk ? 0 : 2;
+    return tudoOk && fundoOk ? 0 : 2;
 }

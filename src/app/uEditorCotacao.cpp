@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QObject>
 
 #include <cmath>
 
@@ -114,7 +115,7 @@ QString TextoTratamento(const TCampo& campo, bool)
 } // namespace
 
 TEditorCotacao::TEditorCotacao()
-    : FCaminhoPrograma(QCoreApplication::applicationFilePath())
+    : FCaminhoPrograma(QCoreApplication::applicationFilePath()), FContexto(std::make_unique<QObject>())
 {
     InstalarGanchos();
 
@@ -149,6 +150,14 @@ TEditorCotacao::TEditorCotacao()
 
 TEditorCotacao::~TEditorCotacao()
 {
+    // Whoever set the hooks may be going too: the last save ends without them.
+    ArquivoAlterado = nullptr;
+    EsperaIniciada = nullptr;
+    EsperaTerminada = nullptr;
+    try {
+        AguardarGravacao();
+    } catch (...) {
+    }
     mmGrupos().Close();
     mmItens().Close();
     mmDados().Close();
@@ -415,7 +424,10 @@ void TEditorCotacao::mmItensAfterPost()
     if (FCarregando || FEmLote)
         return;
     CalcularTotais();
-    SalvarCotacao(false, false);
+    if (FEmSegundoPlano)
+        SalvarEmSegundoPlano();
+    else
+        SalvarCotacao(false, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -729,6 +741,7 @@ void TEditorCotacao::Abrir(const QString& caminho)
 {
     if (caminho.isEmpty())
         return;
+    AguardarGravacao();
     FExpImpCotacao.reset();
     FExpImpCotacao = std::make_unique<TExpImpCotacao>();
     const QFileInfo arquivo(caminho);
@@ -860,6 +873,7 @@ void TEditorCotacao::RecusarCotacaoIncompleta()
 
 void TEditorCotacao::CarregarCotacao()
 {
+    AguardarGravacao();
     ImpExpLog().Limpar();
     FArquivoAberto = false;
     DesabilitarControles();
@@ -930,6 +944,7 @@ bool TEditorCotacao::SalvarCotacao(bool AMostrarMensagem, bool AValidar)
 
     if (!GravarPendentes())
         return false;  // the unit-price check refused the pending item
+    AguardarGravacao();
     if (!FExpImpCotacao)
         return false;
 
@@ -947,4 +962,92 @@ bool TEditorCotacao::SalvarCotacao(bool AMostrarMensagem, bool AValidar)
     if (gravou && ArquivoAlterado && ArquivoAberto() != anterior)
         ArquivoAlterado(anterior, ArquivoAberto());
     return gravou;
+}
+
+// ---------------------------------------------------------------------------
+// Automatic save in the background
+
+void TEditorCotacao::SalvarEmSegundoPlano()
+{
+    // As SalvarCotacao(false, false) up to the writing: the same rows
+    // stored, the same positions kept, the same failures told.
+    if (!GravarPendentes() || !FExpImpCotacao)
+        return;
+    GuardarPosicoes();
+    DesabilitarControles();
+    std::unique_ptr<TGravacaoCotacao> gravacao;
+    ComFinal(
+        [&] {
+            gravacao = FExpImpCotacao->PrepararGravacao(FDiretorio, FPastaTemporaria, mmDados(), mmItens(),
+                                                        mmGrupos());
+        },
+        [this] { ComFinal([this] { HabilitarControles(); }, [this] { RestaurarPosicoes(); }); });
+    FProxima = std::move(gravacao);  // one still waiting is older: dropped
+    if (!FGravando)
+        IniciarGravacao();
+}
+
+void TEditorCotacao::IniciarGravacao()
+{
+    FGravando = std::move(FProxima);
+    const quint64 geracao = ++FGeracao;
+    TGravacaoCotacao* gravacao = FGravando.get();
+    QObject* contexto = FContexto.get();
+    try {
+        FTrabalhador = std::thread([this, gravacao, contexto, geracao] {
+            TExpImpCotacao::EscreverGravacao(*gravacao);
+            QMetaObject::invokeMethod(
+                contexto,
+                [this, geracao] {
+                    // A wait may have dealt with this save already.
+                    if (geracao == FGeracao && FGravando)
+                        ConcluirGravacao();
+                },
+                Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: written here and now.
+        TExpImpCotacao::EscreverGravacao(*gravacao);
+        ConcluirGravacao();
+    }
+}
+
+void TEditorCotacao::ConcluirGravacao()
+{
+    if (FTrabalhador.joinable())
+        FTrabalhador.join();
+    const std::unique_ptr<TGravacaoCotacao> gravacao = std::move(FGravando);
+    const QString anterior = ArquivoAberto();
+    bool gravou = false;
+    try {
+        gravou = FExpImpCotacao && FExpImpCotacao->ConcluirGravacao(*gravacao);
+    } catch (...) {
+        // Told by the driver; the previous answer is intact and the next
+        // stored item tries again.
+    }
+    if (gravou && ArquivoAlterado && ArquivoAberto() != anterior)
+        ArquivoAlterado(anterior, ArquivoAberto());
+    if (FProxima)
+        IniciarGravacao();
+}
+
+void TEditorCotacao::AguardarGravacao()
+{
+    if (!GravacaoPendente())
+        return;
+    if (EsperaIniciada)
+        EsperaIniciada();
+    ComFinal(
+        [this] {
+            while (GravacaoPendente()) {
+                if (FGravando)
+                    ConcluirGravacao();
+                else
+                    IniciarGravacao();
+            }
+        },
+        [this] {
+            if (EsperaTerminada)
+                EsperaTerminada();
+        });
 }

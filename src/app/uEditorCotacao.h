@@ -31,6 +31,16 @@
 // installed program cannot write to and two running copies would share. An
 // open needs no temporary folder.
 //
+// The automatic save in the background (SetGravacaoEmSegundoPlano, the
+// window's way). The stored rows are copied into the document on this thread
+// when the item is stored; a thread of its own writes the XML, packs it and
+// replaces the answer file, and the outcome comes back to this thread through
+// its event loop: the file replaced is deleted, the name followed, a failure
+// told once (the previous answer stays; the next stored item tries again).
+// One file is written at a time: items stored meanwhile leave only the latest
+// state waiting, written next. Every other command that saves, opens or ends
+// waits for the pending save first (AguardarGravacao).
+//
 // A failed open leaves the loading flag clear like any other, the commands
 // disabled, no driver and the tables read-only: whatever part of the
 // quotation they hold can be neither typed into nor saved.
@@ -44,8 +54,11 @@
 #include <memory>
 #include <optional>
 #include <vector>
+#include <thread>
 
+class QObject;
 class TExpImpCotacao;
+struct TGravacaoCotacao;
 
 // The answers to store in one item row (a spreadsheet import); a value left
 // empty is not touched.
@@ -72,7 +85,8 @@ public:
     // mmGrupos and mmCotas switched on), header 125 px, the observation memo
     // emptied and the caption set.
     TEditorCotacao();
-    // Closes the tables and frees the driver.
+    // Waits for a pending automatic save, closes the tables and frees the
+    // driver.
     ~TEditorCotacao();
     TEditorCotacao(const TEditorCotacao&) = delete;
     TEditorCotacao& operator=(const TEditorCotacao&) = delete;
@@ -137,6 +151,19 @@ public:
     // False when leaving is refused (the message was shown and the focus
     // requested back).
     bool edFornecedorExit();
+
+    // --- Automatic save in the background ---
+    void SetGravacaoEmSegundoPlano(bool ativa) { FEmSegundoPlano = ativa; }
+    bool GravacaoEmSegundoPlano() const { return FEmSegundoPlano; }
+    // An automatic save being written or waiting to be.
+    bool GravacaoPendente() const { return FGravando != nullptr || FProxima != nullptr; }
+    // Until no save is pending: the latest state written and the outcome of
+    // each save dealt with (a failure told). EsperaIniciada and
+    // EsperaTerminada run around a wait that blocks (the window shows the
+    // progress cursor meanwhile).
+    void AguardarGravacao();
+    std::function<void()> EsperaIniciada;
+    std::function<void()> EsperaTerminada;
 
     // --- Flows and operations ---
     void CarregarCotacao();
@@ -213,6 +240,10 @@ private:
     void mmCotasAfterScroll();
     void PostarItemPendente();
 
+    void SalvarEmSegundoPlano();
+    void IniciarGravacao();
+    void ConcluirGravacao();
+
     void TotalProposta();
     void TotalLote();
     void TotaisCotas();
@@ -234,6 +265,13 @@ private:
 
     QString FPastaTemporaria;
     QString FCaminhoPrograma;
+
+    bool FEmSegundoPlano = false;
+    std::unique_ptr<TGravacaoCotacao> FGravando;  // being written (by FTrabalhador, when it runs)
+    std::unique_ptr<TGravacaoCotacao> FProxima;   // the latest state, waiting
+    std::thread FTrabalhador;
+    quint64 FGeracao = 0;                         // of the save being written
+    std::unique_ptr<QObject> FContexto;           // receives the worker's "done" on this thread
 
     // Fields used on every row, looked up once.
     TCampo* FItemQtd = nullptr;

@@ -25,6 +25,30 @@ namespace pugi { class xml_node; }
 class TEscritaXml;
 class TMemoryTable;
 
+// An owned, possibly absent list that a copy of its owner copies too.
+template <class T>
+class TListaPropria : public std::unique_ptr<T> {
+public:
+    TListaPropria() = default;
+    TListaPropria(std::unique_ptr<T> lista) : std::unique_ptr<T>(std::move(lista)) {}
+    TListaPropria(const TListaPropria& outra) : std::unique_ptr<T>(outra ? std::make_unique<T>(*outra) : nullptr) {}
+    TListaPropria(TListaPropria&&) noexcept = default;
+    TListaPropria& operator=(const TListaPropria& outra)
+    {
+        if (this != &outra)
+            this->reset(outra ? new T(*outra) : nullptr);
+        return *this;
+    }
+    TListaPropria& operator=(TListaPropria&&) noexcept = default;
+    TListaPropria& operator=(std::unique_ptr<T>&& lista) noexcept
+    {
+        std::unique_ptr<T>::operator=(std::move(lista));
+        return *this;
+    }
+};
+
+// Copies are deep: a copy shares nothing with the original, so it can be
+// written out on another thread while the original goes on changing.
 class TDadosCotacao {
 public:
     qint32 EntidadeCodigo = 0;
@@ -58,8 +82,8 @@ public:
     bool RegistroPrecos = false;
     // Owned; absent on a new header. The reader creates the one the
     // judgement form calls for: Itens for "Pi" and "Gl", Grupos for "Gi".
-    std::unique_ptr<TItens> Itens;
-    std::unique_ptr<TGrupos> Grupos;
+    TListaPropria<TItens> Itens;
+    TListaPropria<TGrupos> Grupos;
 
     // Fills the header and its list from the "cotacao" element. The header
     // is emptied first. A null element, a header value that does not convert

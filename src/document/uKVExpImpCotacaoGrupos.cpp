@@ -27,6 +27,13 @@ TGrupo& TGrupos::Adicionar(std::unique_ptr<TGrupo> grupo)
     return *FGrupos.back();
 }
 
+TGrupos::TGrupos(const TGrupos& outra)
+{
+    FGrupos.reserve(outra.FGrupos.size());
+    for (const auto& grupo : outra.FGrupos)
+        FGrupos.push_back(std::make_unique<TGrupo>(*grupo));
+}
+
 void TGrupos::Limpar()
 {
     FGrupos.clear();

@@ -9,7 +9,8 @@
 class TGrupos {
 public:
     TGrupos() = default;
-    TGrupos(const TGrupos&) = delete;
+    // A deep copy: lots and items of its own with the same values.
+    TGrupos(const TGrupos& outra);
     TGrupos& operator=(const TGrupos&) = delete;
 
     // Appends the lot (which must not be null) and takes it over.

@@ -110,6 +110,13 @@ TItem& TItens::Adicionar(std::unique_ptr<TItem> item)
     return *FItens.back();
 }
 
+TItens::TItens(const TItens& outra)
+{
+    FItens.reserve(outra.FItens.size());
+    for (const auto& item : outra.FItens)
+        FItens.push_back(std::make_unique<TItem>(*item));
+}
+
 void TItens::Limpar()
 {
     FItens.clear();

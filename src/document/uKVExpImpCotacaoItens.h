@@ -14,7 +14,8 @@ class TMemoryTable;
 class TItens {
 public:
     TItens() = default;
-    TItens(const TItens&) = delete;
+    // A deep copy: items of its own with the same values.
+    TItens(const TItens& outra);
     TItens& operator=(const TItens&) = delete;
 
     // Appends the item (which must not be null) and takes it over.

@@ -8,6 +8,11 @@
 #include "exchange/uImpExpLog.h"
 #include "exchange/uZelCompactador.h"
 
+#include <QScopeGuard>
+
+#include <system_error>
+#include <thread>
+
 namespace {
 
 // "Abrindo arquivo..." around desempacotar, which returns false when there
@@ -36,10 +41,31 @@ bool AbrirArquivoCotacao(const QString& caminhoVqz, TXmlCotacao& xml)
 {
     return Abrir([&] {
         QByteArray bytes;
-        if (!LerVqzEmMemoria(VersaoFormatoCotacao(), caminhoVqz, bytes, LimitePadraoXml))
+        TResumoMD5 esperado{};
+        if (!LerVqzEmMemoria(VersaoFormatoCotacao(), caminhoVqz, bytes, LimitePadraoXml, &esperado))
             return false;
+        // The digest is computed on another core while the XML is parsed; a
+        // file that fails it is refused as before, its document dropped.
+        TResumoMD5 calculado{};
+        std::thread resumo;
+        try {
+            resumo = std::thread([bytes, &calculado] { calculado = ResumoMD5(bytes); });
+        } catch (const std::system_error&) {
+            calculado = ResumoMD5(bytes);
+        }
+        const auto aguardar = qScopeGuard([&] {
+            if (resumo.joinable())
+                resumo.join();
+        });
         // Read completely here; whether it loaded is judged by the validation step.
         xml.Carregado = CarregarXml(xml.Documento, std::move(bytes), &xml.Erro);
+        if (resumo.joinable())
+            resumo.join();
+        if (!TMD5CheckSum::CompararMD5(calculado, esperado)) {
+            xml.Documento.reset();
+            xml.Carregado = false;
+            throw EZelException(QStringLiteral("Arquivo %1 inválido.").arg(caminhoVqz));
+        }
         return true;
     });
 }

@@ -15,5 +15,20 @@ public:
 
 inline const QString PrefixoErroLog = QStringLiteral("[Erro] ");
 
-// The single log, created on first use.
+// The log of this thread: the single log, created on first use, unless a
+// TDesvioLog sends this thread's lines elsewhere.
 TImpExpLogManager& ImpExpLog();
+
+// While it lives, ImpExpLog() on this thread is destino (nothing changes for
+// a null destino). A save written on another thread keeps its lines apart so.
+class TDesvioLog {
+public:
+    explicit TDesvioLog(TImpExpLogManager* destino);
+    ~TDesvioLog();
+    TDesvioLog(const TDesvioLog&) = delete;
+    TDesvioLog& operator=(const TDesvioLog&) = delete;
+
+private:
+    TImpExpLogManager* FAnterior;
+    bool FAtivo;
+};

@@ -171,15 +171,14 @@ bool TExpImpCotacao::CarregarTabelas(TMemoryTable& mmDados, TMemoryTable& mmGrup
 // ---------------------------------------------------------------------------
 // Export
 
-bool TExpImpCotacao::Exportar(const QString& pasta, const QString& pastaTemp, TMemoryTable& mmDados,
-                              TMemoryTable& mmItens, TMemoryTable& mmGrupos)
+namespace {
+
+// Runs an export's step; a failure is told as Exportar tells it, then passed on.
+template <class Passo>
+bool AvisandoFalhaDeExportacao(const Passo& passo)
 {
-    ImpExpLog().Limpar();
     try {
-        DefinirPastas(pasta, pastaTemp);
-        bool ok = CarregarObjetos(mmDados, mmItens, mmGrupos);
-        if (ok)
-            ok = GerarArquivo();
+        const bool ok = passo();
         if (!ok)
             MostraAviso(MensagemExportacao);
         return ok;
@@ -192,6 +191,66 @@ bool TExpImpCotacao::Exportar(const QString& pasta, const QString& pastaTemp, TM
         AvisarFalha(MensagemExportacaoDados, QString::fromLocal8Bit(e.what()));
         throw;
     }
+}
+
+} // namespace
+
+bool TExpImpCotacao::Exportar(const QString& pasta, const QString& pastaTemp, TMemoryTable& mmDados,
+                              TMemoryTable& mmItens, TMemoryTable& mmGrupos)
+{
+    ImpExpLog().Limpar();
+    return AvisandoFalhaDeExportacao([&] {
+        DefinirPastas(pasta, pastaTemp);
+        bool ok = CarregarObjetos(mmDados, mmItens, mmGrupos);
+        if (ok)
+            ok = GerarArquivo();
+        return ok;
+    });
+}
+
+std::unique_ptr<TGravacaoCotacao> TExpImpCotacao::PrepararGravacao(const QString& pasta, const QString& pastaTemp,
+                                                                   TMemoryTable& mmDados, TMemoryTable& mmItens,
+                                                                   TMemoryTable& mmGrupos)
+{
+    auto gravacao = std::make_unique<TGravacaoCotacao>();
+    gravacao->LogProprio = true;
+    std::exception_ptr erro;
+    {
+        const TDesvioLog desvio(&gravacao->Log);
+        try {
+            DefinirPastas(pasta, pastaTemp);
+            CarregarObjetos(mmDados, mmItens, mmGrupos);
+            gravacao->Copia = std::make_unique<TDadosCotacao>(Cotacao);
+            IniciarGravacao(*gravacao, *gravacao->Copia);
+        } catch (...) {
+            erro = std::current_exception();
+        }
+    }
+    if (erro) {
+        ImpExpLog().Linhas = gravacao->Log.Linhas;
+        AvisandoFalhaDeExportacao([&]() -> bool { std::rethrow_exception(erro); });
+    }
+    return gravacao;
+}
+
+void TExpImpCotacao::IniciarGravacao(TGravacaoCotacao& gravacao, const TDadosCotacao& documento) const
+{
+    gravacao.Documento = &documento;
+    gravacao.Diretorio = Diretorio;
+    gravacao.NovoNome = NovoNomeArquivo();
+    try {
+        gravacao.PastaTemp = DiretorioTemp.isEmpty() ? PastaTemporariaCotacao() : DiretorioTemp;
+    } catch (...) {
+        // Told in its place among the steps of the save.
+        gravacao.ErroPastaTemp = std::current_exception();
+    }
+}
+
+bool TExpImpCotacao::ConcluirGravacao(TGravacaoCotacao& gravacao)
+{
+    if (gravacao.LogProprio)
+        ImpExpLog().Linhas = gravacao.Log.Linhas;
+    return AvisandoFalhaDeExportacao([&] { return AplicarGravacao(gravacao); });
 }
 
 bool TExpImpCotacao::CarregarObjetos(TMemoryTable& mmDados, TMemoryTable& mmItens, TMemoryTable& mmGrupos)
@@ -216,53 +275,76 @@ QString TExpImpCotacao::NovoNomeArquivo() const
 
 bool TExpImpCotacao::GerarArquivo()
 {
-    TImpExpLogManager& log = ImpExpLog();
-    const QByteArray xml = GerarXmlCotacao(Cotacao);
+    TGravacaoCotacao gravacao;
+    IniciarGravacao(gravacao, Cotacao);
+    EscreverGravacao(gravacao);
+    return AplicarGravacao(gravacao);
+}
 
-    log.Adicionar(QStringLiteral("Salvando arquivo VQZ."));
+void TExpImpCotacao::EscreverGravacao(TGravacaoCotacao& gravacao) noexcept
+{
     try {
-        const QString novoNome = NovoNomeArquivo();
-        const QString temporario =
-            NaPasta(DiretorioTemp.isEmpty() ? PastaTemporariaCotacao() : DiretorioTemp, novoNome);
-        const TRemoverAoFim removerTemporario(temporario);
+        const TDesvioLog desvio(gravacao.LogProprio ? &gravacao.Log : nullptr);
+        TImpExpLogManager& log = ImpExpLog();
+        const QByteArray xml = GerarXmlCotacao(*gravacao.Documento);
+        // A copy is freed here, not on the window's thread.
+        if (gravacao.Copia) {
+            gravacao.Documento = nullptr;
+            gravacao.Copia.reset();
+        }
 
-        log.Adicionar(QStringLiteral("Salvando arquivo temporário."));
-        GravarTemporario(temporario, xml);
-        log.Adicionar(QStringLiteral("Arquivo temporário salvo com sucesso."));
-
-        log.Adicionar(QStringLiteral("Comprimindo arquivo..."));
-        bool compactado = false;
+        log.Adicionar(QStringLiteral("Salvando arquivo VQZ."));
         try {
-            compactado = CompactarArquivo(VersaoFormatoCotacao(), Diretorio, temporario);
-        } catch (...) {
-            // The previous .vqz and NomeArquivo stay as they were.
+            if (gravacao.ErroPastaTemp)
+                std::rethrow_exception(gravacao.ErroPastaTemp);
+            const QString temporario = NaPasta(gravacao.PastaTemp, gravacao.NovoNome);
+            const TRemoverAoFim removerTemporario(temporario);
+
+            log.Adicionar(QStringLiteral("Salvando arquivo temporário."));
+            GravarTemporario(temporario, xml);
+            log.Adicionar(QStringLiteral("Arquivo temporário salvo com sucesso."));
+
+            log.Adicionar(QStringLiteral("Comprimindo arquivo..."));
+            bool compactado = false;
+            try {
+                compactado = CompactarArquivo(VersaoFormatoCotacao(), gravacao.Diretorio, temporario);
+            } catch (...) {
+                // The previous .vqz and NomeArquivo stay as they were.
+                QFile::remove(temporario);
+                log.Adicionar(QStringLiteral("Arquivo temporário deletado."));
+                throw;
+            }
+            if (compactado)
+                log.Adicionar(QStringLiteral("Arquivo comprimido com sucesso."));
+            else
+                log.AdicionarErro(QStringLiteral("Problemas ao tentar comprimir o arquivo."));
             QFile::remove(temporario);
             log.Adicionar(QStringLiteral("Arquivo temporário deletado."));
+            log.Adicionar(QStringLiteral("Arquivo VQZ salvo com sucesso."));
+            gravacao.Compactado = compactado;
+        } catch (...) {
+            log.AdicionarErro(QStringLiteral("Erro ao salvar o arquivo VQZ."));
             throw;
         }
-        if (compactado)
-            log.Adicionar(QStringLiteral("Arquivo comprimido com sucesso."));
-        else
-            log.AdicionarErro(QStringLiteral("Problemas ao tentar comprimir o arquivo."));
-
-        QFile::remove(temporario);
-        if (compactado) {
-            // The new file is complete: the one it replaces may go, unless it
-            // is the very file just written.
-            const QString anterior = NaPasta(Diretorio, NomeArquivo + ExtensaoArquivo);
-            const QString escrito = NomeArquivoVqz(Diretorio, temporario);
-            const bool outroNome =
-                novoNome.trimmed() != NomeArquivo.trimmed() || ExtensaoArquivo != ExtensaoVqz;
-            if (outroNome && !NomeArquivo.trimmed().isEmpty() && !MesmoArquivo(anterior, escrito))
-                QFile::remove(anterior);
-            NomeArquivo = novoNome;
-            ExtensaoArquivo = ExtensaoVqz;
-        }
-        log.Adicionar(QStringLiteral("Arquivo temporário deletado."));
-        log.Adicionar(QStringLiteral("Arquivo VQZ salvo com sucesso."));
-        return compactado;
     } catch (...) {
-        log.AdicionarErro(QStringLiteral("Erro ao salvar o arquivo VQZ."));
-        throw;
+        gravacao.Erro = std::current_exception();
     }
+}
+
+bool TExpImpCotacao::AplicarGravacao(const TGravacaoCotacao& gravacao)
+{
+    if (gravacao.Erro)
+        std::rethrow_exception(gravacao.Erro);
+    if (!gravacao.Compactado)
+        return false;
+    // The new file is complete: the one it replaces may go, unless it is the
+    // very file just written.
+    const QString anterior = NaPasta(gravacao.Diretorio, NomeArquivo + ExtensaoArquivo);
+    const QString escrito = NomeArquivoVqz(gravacao.Diretorio, gravacao.NovoNome);
+    const bool outroNome = gravacao.NovoNome.trimmed() != NomeArquivo.trimmed() || ExtensaoArquivo != ExtensaoVqz;
+    if (outroNome && !NomeArquivo.trimmed().isEmpty() && !MesmoArquivo(anterior, escrito))
+        QFile::remove(anterior);
+    NomeArquivo = gravacao.NovoNome;
+    ExtensaoArquivo = ExtensaoVqz;
+    return true;
 }

@@ -20,13 +20,33 @@
 
 #include "document/uKVExpImpCotacaoDados.h"
 #include "exchange/TemporariosCotacao.h"
+#include "exchange/uImpExpLog.h"
 
 #include <QString>
 
+#include <exception>
 #include <functional>
+#include <memory>
 
 class TMemoryTable;
 struct TXmlCotacao;
+
+// One export taken apart, so that the file can be written on another thread
+// (see TExpImpCotacao::PrepararGravacao).
+struct TGravacaoCotacao {
+    std::unique_ptr<TDadosCotacao> Copia;      // the document as it was when prepared (freed once written out)
+    const TDadosCotacao* Documento = nullptr;  // what is written: Copia or the driver's own
+    QString Diretorio;                         // folder of the .vqz
+    QString PastaTemp;                         // folder of the temporary XML file
+    std::exception_ptr ErroPastaTemp;          // why there is none
+    QString NovoNome;                          // the answer's name, without extension
+    TImpExpLogManager Log;                     // this export's lines, when kept apart
+    bool LogProprio = false;
+
+    // Outcome of EscreverGravacao.
+    bool Compactado = false;
+    std::exception_ptr Erro;
+};
 
 class TExpImpCotacao {
 public:
@@ -57,6 +77,23 @@ public:
     bool Exportar(const QString& pasta, const QString& pastaTemp, TMemoryTable& mmDados,
                   TMemoryTable& mmItens, TMemoryTable& mmGrupos);
 
+    // Exportar in three steps, for a save written off the window's thread;
+    // the file written and every effect are those of Exportar.
+    // 1. On the window's thread: the answers copied from the tables into
+    //    Cotacao and a copy of it taken with the answer's name. A failure is
+    //    told and passed on as by Exportar.
+    std::unique_ptr<TGravacaoCotacao> PrepararGravacao(const QString& pasta, const QString& pastaTemp,
+                                                       TMemoryTable& mmDados, TMemoryTable& mmItens,
+                                                       TMemoryTable& mmGrupos);
+    // 2. On any thread, touching nothing but gravacao: the XML written and
+    //    packed into the new .vqz. Never throws; the outcome is in gravacao.
+    static void EscreverGravacao(TGravacaoCotacao& gravacao) noexcept;
+    // 3. Back on the window's thread, saves in the order they were prepared:
+    //    the export's lines become the log; the file replaced is deleted and
+    //    NomeArquivo follows, or the failure is told and passed on, as by
+    //    Exportar.
+    bool ConcluirGravacao(TGravacaoCotacao& gravacao);
+
     TDadosCotacao Cotacao;
     QString Diretorio;     // folder of the .vqz files, ending with the separator
     QString DiretorioTemp; // folder of the export's temporary XML file (empty: the private one)
@@ -70,6 +107,8 @@ private:
                          TMemoryTable& mmCotas);
     bool CarregarObjetos(TMemoryTable& mmDados, TMemoryTable& mmItens, TMemoryTable& mmGrupos);
     bool GerarArquivo();
+    void IniciarGravacao(TGravacaoCotacao& gravacao, const TDadosCotacao& documento) const;
+    bool AplicarGravacao(const TGravacaoCotacao& gravacao);
     QString NovoNomeArquivo() const;
     void DefinirPastas(const QString& pasta, const QString& pastaTemp);
 };

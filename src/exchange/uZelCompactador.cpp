@@ -10,7 +10,13 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <zlib.h>
 
 #ifdef Q_OS_UNIX
@@ -150,20 +156,87 @@ TResumoMD5 ParaResumo(const QByteArray& bytes)
     return resumo;
 }
 
-class TDeflate {
-public:
-    TDeflate()
-    {
-        const int codigo = deflateInit(&Z, Z_DEFAULT_COMPRESSION);
-        if (codigo != Z_OK)
-            throw EErro(TextoZlib(Z, codigo));
-    }
-    ~TDeflate() { deflateEnd(&Z); }
-    TDeflate(const TDeflate&) = delete;
-    TDeflate& operator=(const TDeflate&) = delete;
+// Deflate's window: the most a match can reach back.
+constexpr qsizetype JanelaDeflate = 32 * 1024;
 
-    z_stream Z{};
-};
+// One block of the body as raw deflate data at the default level, primed with
+// the bytes before it (dicionario). A block that is not the last ends on a
+// byte boundary with an empty stored block, so that the next one can follow.
+QByteArray DeflateBloco(QByteArrayView dicionario, QByteArrayView bloco, bool ultimo)
+{
+    z_stream z{};
+    int codigo = deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    if (codigo != Z_OK)
+        throw EErro(TextoZlib(z, codigo));
+    const struct TFim {
+        z_stream& Z;
+        ~TFim() { deflateEnd(&Z); }
+    } fim{z};
+    if (!dicionario.isEmpty()) {
+        codigo = deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dicionario.data()),
+                                      uInt(dicionario.size()));
+        if (codigo != Z_OK)
+            throw EErro(TextoZlib(z, codigo));
+    }
+    // Room for incompressible data and the flush markers; grown if ever short.
+    QByteArray saida(qsizetype(deflateBound(&z, uLong(bloco.size()))) + 64, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bloco.data()));
+    z.avail_in = uInt(bloco.size());
+    const int descarga = ultimo ? Z_FINISH : Z_SYNC_FLUSH;
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef*>(saida.data() + z.total_out);
+        z.avail_out = uInt(saida.size() - qsizetype(z.total_out));
+        codigo = deflate(&z, descarga);
+        if (codigo == Z_STREAM_ERROR)
+            throw EErro(TextoZlib(z, codigo));
+        if (ultimo ? codigo == Z_STREAM_END : z.avail_out > 0)
+            break;
+        saida.resize(saida.size() * 2);
+    }
+    saida.truncate(qsizetype(z.total_out));
+    return saida;
+}
+
+int Nucleos()
+{
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+}
+
+// Runs tarefa(0) ... tarefa(n - 1) on the available cores, the calling thread
+// among them, in the order of the indexes as each thread becomes free. The
+// first error stops the tasks not yet started and is rethrown here.
+template <class Tarefa>
+void ExecutarEmParalelo(int n, const Tarefa& tarefa)
+{
+    std::atomic<int> proxima{0};
+    std::mutex protecao;
+    std::exception_ptr erro;
+    const auto trabalhar = [&] {
+        for (int i = proxima++; i < n; i = proxima++) {
+            try {
+                tarefa(i);
+            } catch (...) {
+                const std::lock_guard<std::mutex> trava(protecao);
+                if (!erro)
+                    erro = std::current_exception();
+                proxima = n;
+            }
+        }
+    };
+    std::vector<std::thread> auxiliares;
+    for (int k = 1; k < std::min(n, Nucleos()); ++k) {
+        try {
+            auxiliares.emplace_back(trabalhar);
+        } catch (const std::system_error&) {
+            break;  // no more threads: the ones running do the rest
+        }
+    }
+    trabalhar();
+    for (std::thread& t : auxiliares)
+        t.join();
+    if (erro)
+        std::rethrow_exception(erro);
+}
 
 class TInflate {
 public:
@@ -266,35 +339,73 @@ void CompactarFluxo(const TVersao& versao, QIODevice& entrada, QIODevice& saida,
     // The digest is known only at the end: reserve the header, fill it in last.
     const qint64 inicio = saida.pos();
     GravarBloco(saida, cabecalho.Bytes().constData(), TCabecalhoVqz::Tamanho, nomeSaida);
+    // zlib's header for a 32 KiB window at the default level.
+    GravarBloco(saida, "\x78\x9C", 2, nomeSaida);
 
-    TDeflate compressor;
-    z_stream& z = compressor.Z;
+    // The input is read a lot at a time; the blocks of a lot are deflated in
+    // parallel, each primed with the 32 KiB before it, and the MD5 of the lot
+    // is computed beside them. The lot buffer starts with the last 32 KiB of
+    // the previous lot, the dictionary of its first block.
     QCryptographicHash md5(QCryptographicHash::Md5);
-    QByteArray blocoEntrada(TamanhoBloco, Qt::Uninitialized);
-    QByteArray blocoSaida(TamanhoBloco, Qt::Uninitialized);
-    int descarga = Z_NO_FLUSH;
-    do {
-        const qint64 lidos = LerBloco(entrada, blocoEntrada.data(), TamanhoBloco, nomeEntrada);
-        md5.addData(QByteArrayView(blocoEntrada.constData(), lidos));
-        descarga = lidos == 0 ? Z_FINISH : Z_NO_FLUSH;
-        z.next_in = reinterpret_cast<Bytef*>(blocoEntrada.data());
-        z.avail_in = uInt(lidos);
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(blocoSaida.data());
-            z.avail_out = uInt(TamanhoBloco);
-            const int codigo = deflate(&z, descarga);
-            if (codigo == Z_STREAM_ERROR)
-                throw EErro(TextoZlib(z, codigo));
-            GravarBloco(saida, blocoSaida.constData(), TamanhoBloco - z.avail_out, nomeSaida);
-        } while (z.avail_out == 0);
-    } while (descarga != Z_FINISH);
+    uLong adler = adler32(0, nullptr, 0);
+    QByteArray lote(JanelaDeflate + TamanhoBlocoCompressao * BlocosPorLoteCompressao, Qt::Uninitialized);
+    qsizetype anteriores = 0;  // bytes of the previous lot at the start of lote
+    char seguinte = 0;         // the byte read past a full lot, when there was one
+    bool haSeguinte = false;
+    bool fim = false;
+    while (!fim) {
+        qsizetype cheio = anteriores;
+        if (haSeguinte)
+            lote[cheio++] = seguinte;
+        while (cheio < lote.size()) {
+            const qint64 lidos = LerBloco(entrada, lote.data() + cheio, lote.size() - cheio, nomeEntrada);
+            if (lidos == 0)
+                break;
+            cheio += qsizetype(lidos);
+        }
+        // Only the last block may finish the stream: look one byte ahead.
+        haSeguinte = cheio == lote.size() && LerBloco(entrada, &seguinte, 1, nomeEntrada) == 1;
+        fim = !haSeguinte;
+
+        const qsizetype novos = cheio - anteriores;
+        const int blocos = int(qMax<qsizetype>(1, (novos + TamanhoBlocoCompressao - 1) / TamanhoBlocoCompressao));
+        std::vector<QByteArray> comprimidos(static_cast<size_t>(blocos));
+        std::vector<uLong> adlers(static_cast<size_t>(blocos));
+        const auto limites = [&](int j) {
+            const qsizetype de = anteriores + qsizetype(j) * TamanhoBlocoCompressao;
+            return std::pair(de, qMin(TamanhoBlocoCompressao, cheio - de));
+        };
+        ExecutarEmParalelo(blocos + 1, [&](int tarefa) {
+            if (tarefa == 0) {
+                md5.addData(QByteArrayView(lote.constData() + anteriores, novos));
+                return;
+            }
+            const int j = tarefa - 1;
+            const auto [de, tamanho] = limites(j);
+            const qsizetype dicionario = qMin(de, JanelaDeflate);
+            comprimidos[size_t(j)] = DeflateBloco(QByteArrayView(lote.constData() + de - dicionario, dicionario),
+                                                  QByteArrayView(lote.constData() + de, tamanho),
+                                                  fim && j == blocos - 1);
+            adlers[size_t(j)] = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(lote.constData() + de),
+                                        uInt(tamanho));
+        });
+        for (int j = 0; j < blocos; ++j) {
+            adler = adler32_combine(adler, adlers[size_t(j)], z_off_t(limites(j).second));
+            GravarBloco(saida, comprimidos[size_t(j)].constData(), comprimidos[size_t(j)].size(), nomeSaida);
+        }
+        anteriores = qMin(cheio, JanelaDeflate);
+        std::memmove(lote.data(), lote.constData() + cheio - anteriores, size_t(anteriores));
+    }
+    char trailer[4];
+    qToBigEndian<quint32>(quint32(adler), trailer);
+    GravarBloco(saida, trailer, 4, nomeSaida);
 
     cabecalho.ResumoMD5 = ParaResumo(md5.result());
-    const qint64 fim = saida.pos();
+    const qint64 fimSaida = saida.pos();
     if (!saida.seek(inicio))
         ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo \"%1\"."), nomeSaida, saida);
     GravarBloco(saida, cabecalho.Bytes().constData(), TCabecalhoVqz::Tamanho, nomeSaida);
-    if (!saida.seek(fim))
+    if (!saida.seek(fimSaida))
         ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo \"%1\"."), nomeSaida, saida);
 }
 
@@ -321,7 +432,7 @@ TCabecalhoVqz LerCabecalhoVqz(QIODevice& entrada, const TVersao& esperada, const
 }
 
 void ExpandirCorpoVqz(QIODevice& entrada, QIODevice& saida, const TCabecalhoVqz& cabecalho,
-                      const QString& nomeVqz, const QString& nomeXml, qint64 limite)
+                      const QString& nomeVqz, const QString& nomeXml, qint64 limite, bool conferirResumo)
 {
     TInflate descompressor;
     z_stream& z = descompressor.Z;
@@ -350,7 +461,8 @@ void ExpandirCorpoVqz(QIODevice& entrada, QIODevice& saida, const TCabecalhoVqz&
             if (produzidos > qMax<qint64>(limite, 0) - total)
                 ArquivoInvalido(nomeVqz);
             total += produzidos;
-            md5.addData(QByteArrayView(blocoSaida.constData(), produzidos));
+            if (conferirResumo)
+                md5.addData(QByteArrayView(blocoSaida.constData(), produzidos));
             GravarBloco(saida, blocoSaida.constData(), produzidos, nomeXml);
             if (codigo == Z_STREAM_END) {
                 fimDoFluxo = true;
@@ -364,8 +476,13 @@ void ExpandirCorpoVqz(QIODevice& entrada, QIODevice& saida, const TCabecalhoVqz&
     char resto;
     if (z.avail_in > 0 || LerBloco(entrada, &resto, 1, nomeVqz) > 0)
         ArquivoInvalido(nomeVqz);
-    if (!TMD5CheckSum::CompararMD5(ParaResumo(md5.result()), cabecalho.ResumoMD5))
+    if (conferirResumo && !TMD5CheckSum::CompararMD5(ParaResumo(md5.result()), cabecalho.ResumoMD5))
         ArquivoInvalido(nomeXml);
+}
+
+TResumoMD5 ResumoMD5(QByteArrayView dados)
+{
+    return ParaResumo(QCryptographicHash::hash(dados, QCryptographicHash::Md5));
 }
 
 void GravarVqz(const TVersao& versao, const QString& caminhoXml, const QString& caminhoVqz)
@@ -393,7 +510,8 @@ bool LerVqz(const TVersao& esperada, const QString& caminhoVqz, const QString& c
     return true;
 }
 
-bool LerVqzEmMemoria(const TVersao& esperada, const QString& caminhoVqz, QByteArray& xml, qint64 limite)
+bool LerVqzEmMemoria(const TVersao& esperada, const QString& caminhoVqz, QByteArray& xml, qint64 limite,
+                     TResumoMD5* resumo)
 {
     QFile entrada;
     if (!AbrirArquivoRegular(entrada, caminhoVqz))
@@ -405,7 +523,9 @@ bool LerVqzEmMemoria(const TVersao& esperada, const QString& caminhoVqz, QByteAr
     texto.reserve(qsizetype(qMin<qint64>(limite, entrada.size() * 16)));
     QBuffer saida(&texto);
     saida.open(QIODevice::WriteOnly);
-    ExpandirCorpoVqz(entrada, saida, cabecalho, caminhoVqz, caminhoVqz, limite);
+    ExpandirCorpoVqz(entrada, saida, cabecalho, caminhoVqz, caminhoVqz, limite, resumo == nullptr);
+    if (resumo)
+        *resumo = cabecalho.ResumoMD5;
     xml = std::move(texto);
     return true;
 }
@@ -422,6 +542,17 @@ bool DescompactarArquivo(const TVersao& esperada, const QString& pasta, const QS
                          qint64 limite)
 {
     return LerVqz(esperada, NomeArquivoVqz(pasta, caminhoXml), caminhoXml, limite);
+}
+
+void GravarVqzDeBytes(const TVersao& versao, const QByteArray& xml, const QString& caminhoVqz)
+{
+    QByteArray dados = xml;
+    QBuffer entrada(&dados);
+    entrada.open(QIODevice::ReadOnly);
+    QSaveFile saida(caminhoVqz);
+    AbrirGravacao(saida);
+    CompactarFluxo(versao, entrada, saida, QString(), caminhoVqz);
+    Confirmar(saida);
 }
 
 QByteArray CompactarBytes(const TVersao& versao, const QByteArray& xml)

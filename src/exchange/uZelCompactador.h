@@ -46,6 +46,15 @@ public:
     static bool CompararMD5(const TResumoMD5& a, const TResumoMD5& b);
 };
 
+// The body is one standard zlib stream made of blocks of this many bytes of
+// XML, deflated in parallel: each a raw deflate at the default level primed
+// with the 32 KiB before it, ending on a byte boundary (the last one ends the
+// stream). Blocks are deflated BlocosPorLoteCompressao at a time. The bytes
+// depend on the XML alone, not on the number of cores; an XML of at most one
+// block gives exactly what zlib's one-shot compress2 gives.
+inline constexpr qsizetype TamanhoBlocoCompressao = 256 * 1024;
+inline constexpr int BlocosPorLoteCompressao = 8;
+
 // Largest XML a .vqz may expand to; anything larger is refused as invalid.
 inline constexpr qint64 LimitePadraoXml = qint64(512) * 1024 * 1024;
 
@@ -70,6 +79,10 @@ bool VersaoCompativel(const TVersao& doArquivo, const TVersao& esperada);
 // cannot be read or written throws EErro; the previous .vqz is then intact.
 bool CompactarArquivo(const TVersao& versao, const QString& pasta, const QString& caminhoXml);
 
+// Packs xml, already in memory, into caminhoVqz through a temporary sibling.
+// Errors as GravarVqz.
+void GravarVqzDeBytes(const TVersao& versao, const QByteArray& xml, const QString& caminhoVqz);
+
 // Unpacks NomeArquivoVqz(pasta, caminhoXml) into caminhoXml. False when there
 // is no such .vqz (or it is not a regular file). A bad file throws EZelException; a file that cannot be
 // read or written throws EErro. The XML appears only when the whole file was
@@ -87,8 +100,15 @@ bool LerVqz(const TVersao& esperada, const QString& caminhoVqz, const QString& c
 // first, then a body no longer than LimiteCorpoVqz(limite) is expanded
 // straight from the file. False (xml untouched) when caminhoVqz is missing or
 // not a regular file; a bad file throws EZelException naming caminhoVqz.
+//
+// With resumo, the digest is left for the caller to check (it can overlap
+// other work on the XML): the header's digest is put there, and xml is
+// accepted whatever its MD5.
 bool LerVqzEmMemoria(const TVersao& esperada, const QString& caminhoVqz, QByteArray& xml,
-                     qint64 limite = LimitePadraoXml);
+                     qint64 limite = LimitePadraoXml, TResumoMD5* resumo = nullptr);
+
+// The MD5 of dados.
+TResumoMD5 ResumoMD5(QByteArrayView dados);
 
 // In-memory forms. nomeParaMensagens names the file in every message.
 QByteArray CompactarBytes(const TVersao& versao, const QByteArray& xml);
@@ -99,7 +119,8 @@ QByteArray DescompactarBytes(const TVersao& esperada, const QByteArray& vqz,
 //
 // Writes header and body of the data read from entrada (to its end) at
 // saida's current position; saida must be seekable (the digest is filled in
-// once the data has been read). The names are used in I/O error messages.
+// once the data has been read). The MD5 is computed while the blocks are
+// deflated, on the same cores. The names are used in I/O error messages.
 void CompactarFluxo(const TVersao& versao, QIODevice& entrada, QIODevice& saida,
                     const QString& nomeEntrada, const QString& nomeSaida);
 // Reads and checks the header (magic number, then version) at entrada's
@@ -109,5 +130,8 @@ TCabecalhoVqz LerCabecalhoVqz(QIODevice& entrada, const TVersao& esperada, const
 // damaged deflate data throws zlib's own text; a stream that ends early or a
 // digest mismatch throws "Arquivo <nomeXml> inválido."; bytes after the stream
 // or output past limite throw "Arquivo <nomeVqz> inválido.".
+// conferirResumo false: the digest is not computed nor checked (the caller
+// does it).
 void ExpandirCorpoVqz(QIODevice& entrada, QIODevice& saida, const TCabecalhoVqz& cabecalho,
-                      const QString& nomeVqz, const QString& nomeXml, qint64 limite = LimitePadraoXml);
+                      const QString& nomeVqz, const QString& nomeXml, qint64 limite = LimitePadraoXml,
+                      bool conferirResumo = true);

@@ -305,14 +305,83 @@ private Q_SLOTS:
         QCOMPARE(qFromLittleEndian<quint32>(vqz.constData() + 4), versao.Major);
         QCOMPARE(qFromLittleEndian<quint32>(vqz.constData() + 16), versao.Build);
         QCOMPARE(vqz.mid(20, 16), QCryptographicHash::hash(xml, QCryptographicHash::Md5));
-        // Header by hand, body by zlib's one-shot compression at the default level.
-        QCOMPARE(vqz, VqzIndependente(versao, xml));
+        // Header by hand; a body of one block is zlib's one-shot compression at
+        // the default level (several blocks: see fluxoParalelo).
+        if (xml.size() <= TamanhoBlocoCompressao)
+            QCOMPARE(vqz, VqzIndependente(versao, xml));
+        else
+            QCOMPARE(vqz.left(TCabecalhoVqz::Tamanho), CabecalhoIndependente(versao, xml));
 
         const TCabecalhoVqz lido = TCabecalhoVqz::DeBytes(vqz);
         QCOMPARE(lido.Identificador, 0x499602D2u);
         QCOMPARE(lido.Versao, versao);
         QCOMPARE(lido.ResumoMD5, TMD5CheckSum::CalcularMD5(caminhoXml));
         QCOMPARE(lido.Bytes(), vqz.left(36));
+    }
+
+    // The body deflated in parallel blocks is one standard zlib stream: plain
+    // inflate and zlib's uncompress give the XML back byte for byte, at every
+    // boundary of the blocks and of the lots they are deflated in.
+    void fluxoParalelo_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        const qsizetype bloco = TamanhoBlocoCompressao;
+        const qsizetype lote = bloco * BlocosPorLoteCompressao;
+        const QByteArray texto = TextoXml(3 * lote + bloco / 3, 9);
+        QTest::newRow("vazio") << QByteArray();
+        QTest::newRow("um byte") << QByteArray("<");
+        QTest::newRow("um bloco menos um") << texto.left(bloco - 1);
+        QTest::newRow("exatamente um bloco") << texto.left(bloco);
+        QTest::newRow("um bloco mais um") << texto.left(bloco + 1);
+        QTest::newRow("dois blocos") << texto.left(2 * bloco);
+        QTest::newRow("exatamente um lote") << texto.left(lote);
+        QTest::newRow("um lote mais um") << texto.left(lote + 1);
+        QTest::newRow("vários lotes") << texto;
+        QTest::newRow("incompressível, blocos e meio") << Aleatorio(bloco * 5 / 2, 10);
+        // The same run repeated across a block boundary: matches reach back
+        // into the block before.
+        QTest::newRow("repetição sobre a fronteira") << QByteArray(3 * bloco + 17, 'x');
+    }
+    void fluxoParalelo()
+    {
+        QFETCH(QByteArray, xml);
+        const QByteArray vqz = CompactarBytes(Formato, xml);
+        QCOMPARE(vqz.left(TCabecalhoVqz::Tamanho), CabecalhoIndependente(Formato, xml));
+        const QByteArray corpo = vqz.mid(TCabecalhoVqz::Tamanho);
+        QCOMPARE(corpo.left(2), QByteArray("\x78\x9C", 2));
+
+        // Plain streaming inflate, in small output steps, to the stream's end
+        // and not a byte further.
+        z_stream z{};
+        QCOMPARE(inflateInit(&z), Z_OK);
+        const auto fim = qScopeGuard([&] { inflateEnd(&z); });
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(corpo.constData()));
+        z.avail_in = uInt(corpo.size());
+        QByteArray inflado;
+        char pedaco[4097];
+        int codigo = Z_OK;
+        while (codigo == Z_OK) {
+            z.next_out = reinterpret_cast<Bytef*>(pedaco);
+            z.avail_out = sizeof pedaco;
+            codigo = inflate(&z, Z_NO_FLUSH);
+            inflado.append(pedaco, qsizetype(sizeof pedaco - z.avail_out));
+        }
+        QCOMPARE(codigo, Z_STREAM_END);
+        QCOMPARE(z.avail_in, 0u);
+        QVERIFY(inflado == xml);
+
+        uLongf tamanho = uLongf(xml.size());
+        QByteArray descomprimido(xml.size() + 1, Qt::Uninitialized);
+        QCOMPARE(uncompress(reinterpret_cast<Bytef*>(descomprimido.data()), &tamanho,
+                            reinterpret_cast<const Bytef*>(corpo.constData()), uLong(corpo.size())),
+                 Z_OK);
+        QCOMPARE(qsizetype(tamanho), xml.size());
+        descomprimido.truncate(qsizetype(tamanho));
+        QVERIFY(descomprimido == xml);
+
+        QVERIFY(DescompactarBytes(Formato, vqz, QStringLiteral("COT")) == xml);
+        if (xml.size() <= TamanhoBlocoCompressao)
+            QCOMPARE(vqz, VqzIndependente(Formato, xml));
     }
 
     void leituraDeOutraOrigem_data()

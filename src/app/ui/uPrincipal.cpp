@@ -259,6 +259,10 @@ TfmCotacao::TfmCotacao(const TInicio& inicio, QWidget* pai)
     Vincular();
     PrepararAberturaExterna();
 
+    // Typing never waits for the disk; a command that must wait shows it.
+    FEditor->SetGravacaoEmSegundoPlano(true);
+    FEditor->EsperaIniciada = [] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); };
+    FEditor->EsperaTerminada = [] { QGuiApplication::restoreOverrideCursor(); };
     FEditor->CarregarFornecedor = FInicio.CarregarFornecedor;
     FEditor->VerificarAtualizacao = [this](bool) {
         FVerificacaoPedida = true;
@@ -626,6 +630,8 @@ void TfmCotacao::showEvent(QShowEvent* e)
 // no file), so nothing keeps the program alive once the window is gone.
 void TfmCotacao::closeEvent(QCloseEvent* e)
 {
+    // The answer being written is complete before the window goes.
+    Executar([this] { FEditor->AguardarGravacao(); });
     QMainWindow::closeEvent(e);
     if (!e->isAccepted())
         return;
@@ -766,16 +772,20 @@ void TfmCotacao::mnSalvarPdfClick()
 void TfmCotacao::mnExportarPlanilhaClick()
 {
     Executar([this] {
-        if (GravarControles())
-            ExportarItensPlanilha(*FEditor, this);
+        if (!GravarControles())
+            return;
+        FEditor->AguardarGravacao();  // no two writers of the answer meet
+        ExportarItensPlanilha(*FEditor, this);
     });
 }
 
 void TfmCotacao::mnImportarPlanilhaClick()
 {
     Executar([this] {
-        if (GravarControles())
-            ImportarPrecosPlanilha(*FEditor, this);
+        if (!GravarControles())
+            return;
+        FEditor->AguardarGravacao();
+        ImportarPrecosPlanilha(*FEditor, this);
     });
 }
 

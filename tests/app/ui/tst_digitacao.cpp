@@ -172,6 +172,7 @@ private Q_SLOTS:
                 QTest::qWait(pausa);
         }
         Assentar();
+        QTRY_VERIFY(!t.J->Editor().GravacaoPendente());  // the last state written in the background
 
         QCOMPARE(grade->currentIndex().column(), preco);
         QCOMPARE(grade->currentIndex().row(), std::min(quantos, grade->model()->rowCount() - 1));
@@ -265,6 +266,7 @@ private Q_SLOTS:
         QTest::keyClick(Foco(), Qt::Key_Down);
         Assentar();
         QCOMPARE(Celula(grade, 1, "VlCotado"), QStringLiteral("8,00000"));
+        QTRY_VERIFY(!t.J->Editor().GravacaoPendente());
         const QString resposta = UnicaResposta(Pasta());
         QVERIFY(!resposta.isEmpty());
         TDadosCotacao dados;
@@ -310,6 +312,7 @@ private Q_SLOTS:
         QCOMPARE(Celula(itens, 0, "VlCotado"), QStringLiteral("2,50000"));
         QCOMPARE(Celula(itens, 1, "VlCotado"), QStringLiteral("3,50000"));
         QCOMPARE(grade->currentIndex(), grade->model()->index(1, coluna));
+        QTRY_VERIFY(!t.J->Editor().GravacaoPendente());
         const QString resposta = UnicaResposta(Pasta());
         QVERIFY(!resposta.isEmpty());
         const auto precos = PrecosDaResposta(resposta);

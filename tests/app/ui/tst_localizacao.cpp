@@ -218,6 +218,7 @@ private Q_SLOTS:
         QTest::keyClick(t.J.get(), Qt::Key_F3);
         QCOMPARE(apresentador.Mensagens().size(), 1);
         QCOMPARE(apresentador.Mensagens().first().Texto, QStringLiteral("Todos os itens têm preço unitário."));
+        QTRY_VERIFY(!t.J->Editor().GravacaoPendente());  // written in the background
         TDadosCotacao resposta;
         LerResposta(FPasta->path() + QStringLiteral("/a/COT-8-2024.vqz"), resposta);
         QCOMPARE((*resposta.Grupos)[0].Itens[0].ValorCotado, 1.0);
@@ -308,6 +309,7 @@ private Q_SLOTS:
                         QTest::keyClick(Foco(), Qt::Key_Down);
             }
             Assentar();
+            QTRY_VERIFY(!t.J->Editor().GravacaoPendente());
             totais[comProcura] = t.J->edValorTotal()->text();
             const QString resposta = FPasta->path() + u'/' + subpasta + QStringLiteral("/COT-5-2024.vqz");
             QVERIFY(XmlEstritoAceita(resposta));

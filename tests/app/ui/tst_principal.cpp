@@ -435,7 +435,8 @@ private Q_SLOTS:
     }
 
     // A price typed into the items grid: leaving the row stores it, the totals
-    // follow and the answer file is written at once, without a message.
+    // follow and the answer file is written in the background, without a
+    // message.
     void precoNaGrade()
     {
         TJanela t;
@@ -456,6 +457,7 @@ private Q_SLOTS:
         QCOMPARE(Celula(grade, 0, "VlMaximo"), QStringLiteral("15,00"));
         // 10 x 12.5 + 2.5 x 7.333 (18.333 to three places)
         QCOMPARE(j.edValorTotal()->text(), QStringLiteral("143,33"));
+        QTRY_VERIFY(!j.Editor().GravacaoPendente());
         QCOMPARE(Arquivos(Pasta()), QStringList{QStringLiteral("COT-12-2019.vqz")});
         TDadosCotacao resposta;
         LerResposta(Pasta() + QStringLiteral("/COT-12-2019.vqz"), resposta);
@@ -496,6 +498,7 @@ private Q_SLOTS:
         QCOMPARE(apresentador.Mensagens().size(), 2);
         QCOMPARE(itens.State(), TEstadoTabela::Navegacao);
         QCOMPARE(grade->currentIndex().row(), 1);
+        QTRY_VERIFY(!j.Editor().GravacaoPendente());
         QCOMPARE(Arquivos(Pasta()), QStringList{QStringLiteral("COT-12-2019.vqz")});
     }
 
@@ -547,6 +550,7 @@ private Q_SLOTS:
 
         QCOMPARE(grade->currentIndex().row(), 1);
         QCOMPARE(Celula(grade, 0, "ITEMMARCA"), QStringLiteral("Acme Plus"));
+        QTRY_VERIFY(!j.Editor().GravacaoPendente());
         const QString resposta = Pasta() + QStringLiteral("/COT-12-2019.vqz");
         TDadosCotacao lida;
         LerResposta(resposta, lida);

@@ -300,7 +300,8 @@ private Q_SLOTS:
         grade->setFocus(Qt::TabFocusReason);
         grade->setCurrentIndex(grade->model()->index(0, grade->Modelo()->ColunaDoCampo(QStringLiteral("VlCotado"))));
         Teclar(QStringLiteral("12"));
-        QTest::keyClick(Foco(), Qt::Key_Down);  // stores the row: saved at once
+        QTest::keyClick(Foco(), Qt::Key_Down);  // stores the row: saved in the background
+        QTRY_VERIFY(!j.Editor().GravacaoPendente());
         QCOMPARE(Arquivos(Pasta()), QStringList{QStringLiteral("COT-12-2019.vqz")});
         ConferirXmlDaResposta(Pasta() + QStringLiteral("/COT-12-2019.vqz"));
         QCOMPARE(t.Recentes(), QStringList{QStringLiteral("&1 COT-12-2019.vqz")});

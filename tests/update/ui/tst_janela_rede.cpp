@@ -62,6 +62,7 @@ private Q_SLOTS:
             for (const char tecla : {'7', ',', '5'})
                 QTest::keyClick(QApplication::focusWidget(), tecla);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTRY_VERIFY(!janela->Editor().GravacaoPendente());  // written in the background
             TDadosCotacao resposta;
             const QString salva = pasta.filePath(QStringLiteral("COT-12-2019.vqz"));
             if (!terminou && servidor.Pedidos.contains(CaminhoLista) && LerArquivoCotacao(salva, resposta))
