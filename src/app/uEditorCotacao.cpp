@@ -846,5 +846,12 @@ bool TEditorCotacao::SalvarCotacao(bool AMostrarMensagem, bool AValidar)
         [this] { ComFinal([this] { HabilitarControles(); }, [this] { RestaurarPosicoes(); }); });
     if (gravou && ArquivoAlterado && ArquivoAberto() != anterior)
         ArquivoAlterado(anterior, ArquivoAberto());
+    if (gravou && RespostaGravada) {
+        try {
+            RespostaGravada(FExpImpCotacao->Cotacao, ArquivoAberto());
+        } catch (...) {
+            // The answer is saved; what follows a save never undoes it.
+        }
+    }
     return gravou;
 }

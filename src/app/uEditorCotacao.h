@@ -43,6 +43,7 @@
 #include <functional>
 #include <memory>
 
+class TDadosCotacao;
 class TExpImpCotacao;
 
 // A plain class: its change notifications are the signals of Janela() and of
@@ -92,6 +93,11 @@ public:
     // (anterior empty) and after a save that wrote the answer under a new
     // name and deleted the file before it (anterior that file).
     std::function<void(const QString& anterior, const QString& atual)> ArquivoAlterado;
+    // Called after every save that wrote the answer, once the file is
+    // complete: the document as written and the file's path. What it does
+    // cannot stop or undo the save: its errors are dropped. The window sets
+    // it to record the answers in the price history.
+    std::function<void(const TDadosCotacao& cotacao, const QString& arquivo)> RespostaGravada;
 
     // Folder handed to Importar/Exportar for the temporary file (empty: the
     // driver's private one), and the program file whose version the caption

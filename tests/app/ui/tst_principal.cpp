@@ -231,6 +231,8 @@ private Q_SLOTS:
                             QStringLiteral("&Fornecedor...|Informações do fornecedor"),
                             QStringLiteral("&Imprimir...|Imprimir a proposta"),
                             QStringLiteral("Salvar proposta em PDF...|Salvar a proposta em um arquivo PDF"),
+                            QStringLiteral("Importar respostas anteriores...|Guardar no histórico de preços as "
+                                           "respostas (COT-*.vqz) de uma pasta"),
                             QStringLiteral("&Verificar atualização...|Verifica se existe uma nova atualização do "
                                            "aplicativo disponível"),
                             QStringLiteral("-"),
