@@ -72,17 +72,14 @@ QString TextoMomento(const QDateTime& momento)
     return momento.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
 }
 
+// The text of TextoMomento read back; read for every quote found, so by hand.
 QDateTime MomentoDoTexto(const QString& texto)
 {
-    QDateTime momento = QDateTime::fromString(texto, Qt::ISODateWithMs);
-    momento.setTimeSpec(Qt::UTC);
-    return momento;
-}
-
-// The answer of an item as the history compares it.
-QString AssinaturaResposta(double preco, const QString& marca, const QString& observacao)
-{
-    return QString::number(preco, 'g', 17) + QChar(0x1f) + marca + QChar(0x1f) + observacao;
+    const auto numero = [&](int inicio, int tamanho) { return QStringView(texto).mid(inicio, tamanho).toInt(); };
+    if (texto.size() < 23)
+        return QDateTime();
+    return QDateTime(QDate(numero(0, 4), numero(5, 2), numero(8, 2)),
+                     QTime(numero(11, 2), numero(14, 2), numero(17, 2), numero(20, 3)), Qt::UTC);
 }
 
 QString ChaveItem(qint32 lote, const TItem& item)
@@ -204,6 +201,7 @@ void THistoricoPrecos::Fechar()
     }
     FAberta = false;
     FChaveRespostas.clear();
+    FChavesItens.clear();
     FRespostas.clear();
 }
 
@@ -340,6 +338,9 @@ bool THistoricoPrecos::PrepararEsquema()
         if (!executar(QStringLiteral("PRAGMA journal_mode=WAL")) || !executar(QStringLiteral("PRAGMA synchronous=NORMAL")))
             return false;
     }
+    // Lookups of a whole tender visit rows all over the file.
+    if (!executar(QStringLiteral("PRAGMA cache_size=-32768")) || !executar(QStringLiteral("PRAGMA mmap_size=268435456")))
+        return false;
     const auto lerVersao = [&](int& versao) {
         if (!executar(QStringLiteral("PRAGMA user_version")))
             return false;
@@ -386,6 +387,8 @@ bool THistoricoPrecos::PrepararEsquema()
     TConexao* conexao = FConexao.get();
     conexao->PorCodigo = QSqlQuery(banco);
     conexao->PorDescricao = QSqlQuery(banco);
+    conexao->PorCodigo.setForwardOnly(true);
+    conexao->PorDescricao.setForwardOnly(true);
     const bool preparadas =
         conexao->PorCodigo.prepare(QStringLiteral("SELECT %1 FROM precos WHERE entidade_codigo = ? AND "
                                                   "codigo_material = ? AND cotacao <> ? ORDER BY gravado_em DESC, "
@@ -438,18 +441,28 @@ bool THistoricoPrecos::Migrar(int versao)
     return versao == VersaoEsquema;
 }
 
-bool THistoricoPrecos::CarregarRespostas(const QString& chave, QHash<QString, QString>& respostas)
+// What the history holds for the quotation of key chave, in the order of the
+// items of cotacao.
+bool THistoricoPrecos::CarregarRespostas(const QString& chave, const TDadosCotacao& cotacao)
 {
-    respostas.clear();
+    FChaveRespostas.clear();
+    FChavesItens.clear();
+    FRespostas.clear();
     QSqlQuery q(FConexao->Banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT item, preco, marca, observacao FROM precos WHERE cotacao = ?"));
     q.bindValue(0, chave);
     if (!q.exec())
         return TratarErro(q.lastError(), QStringLiteral("a leitura das respostas"));
+    QHash<QString, TResposta> guardadas;
     while (q.next())
-        respostas.insert(q.value(0).toString(),
-                         AssinaturaResposta(q.value(1).toDouble(), q.value(2).toString(), q.value(3).toString()));
+        guardadas.insert(q.value(0).toString(),
+                         {q.value(1).toDouble(), q.value(2).toString(), q.value(3).toString(), true});
+    PercorrerItens(cotacao, [&](qint32 lote, const TItem& item) {
+        FChavesItens.append(ChaveItem(lote, item));
+        FRespostas.push_back(guardadas.value(FChavesItens.last()));
+    });
+    FChaveRespostas = chave;
     return true;
 }
 
@@ -461,11 +474,11 @@ int THistoricoPrecos::GravarCotacao(const TDadosCotacao& cotacao, const QString&
 {
     QSqlDatabase& banco = FConexao->Banco;
     const QString chave = ChaveCotacao(cotacao);
-    if (FChaveRespostas != chave) {
-        FChaveRespostas.clear();
-        if (!CarregarRespostas(chave, FRespostas))
+    qsizetype quantos = 0;
+    PercorrerItens(cotacao, [&](qint32, const TItem&) { ++quantos; });
+    if (FChaveRespostas != chave || FChavesItens.size() != quantos) {
+        if (!CarregarRespostas(chave, cotacao))
             return -1;
-        FChaveRespostas = chave;
     }
     const bool pesquisa = cotacao.TipoCotacao == tcPesquisa;
     const QString numero = pesquisa ? QString::number(cotacao.CodigoPesquisa) : cotacao.NumeroAlfa.trimmed();
@@ -499,15 +512,17 @@ int THistoricoPrecos::GravarCotacao(const TDadosCotacao& cotacao, const QString&
         return preparado;
     };
 
-    QHash<QString, QString> novas;
-    QStringList removidas;
-    PercorrerItens(cotacao, [&](qint32 lote, const TItem& item) {
+    // What changes once the transaction is committed: position and answer.
+    std::vector<std::pair<qsizetype, TResposta>> mudadas;
+    qsizetype posicao = -1;
+    PercorrerItens(cotacao, [&](qint32, const TItem& item) {
+        ++posicao;
         if (!ok)
             return;
-        const QString chaveItem = ChaveItem(lote, item);
-        const auto atual = FRespostas.constFind(chaveItem);
+        const TResposta& atual = FRespostas[size_t(posicao)];
+        const QString& chaveItem = FChavesItens.at(posicao);
         if (!(item.ValorCotado > 0)) {
-            if (apagarSemPreco && atual != FRespostas.constEnd()) {
+            if (apagarSemPreco && atual.Guardada) {
                 if (!preparado && !prepararGravacao())
                     return;
                 apagar.bindValue(0, chave);
@@ -516,13 +531,13 @@ int THistoricoPrecos::GravarCotacao(const TDadosCotacao& cotacao, const QString&
                     ok = TratarErro(apagar.lastError(), QStringLiteral("a gravação do histórico"));
                     return;
                 }
-                removidas.append(chaveItem);
+                mudadas.push_back({posicao, TResposta()});
                 ++escritas;
             }
             return;
         }
-        const QString assinatura = AssinaturaResposta(item.ValorCotado, item.Marca, item.Observacao);
-        if (atual != FRespostas.constEnd() && *atual == assinatura)
+        if (atual.Guardada && atual.Preco == item.ValorCotado && atual.Marca == item.Marca
+            && atual.Observacao == item.Observacao)
             return;
         if (!preparado && !prepararGravacao())
             return;
@@ -553,22 +568,27 @@ int THistoricoPrecos::GravarCotacao(const TDadosCotacao& cotacao, const QString&
         }
         if (gravar.numRowsAffected() > 0) {
             ++escritas;
-            novas.insert(chaveItem, assinatura);
+            mudadas.push_back({posicao, TResposta{item.ValorCotado, item.Marca, item.Observacao, true}});
         }
     });
     if (!ok) {
         FChaveRespostas.clear();
         return -1;
     }
-    for (const QString& removida : std::as_const(removidas))
-        FRespostas.remove(removida);
-    for (auto it = novas.cbegin(); it != novas.cend(); ++it)
-        FRespostas.insert(it.key(), it.value());
+    for (auto& [indice, resposta] : mudadas)
+        FRespostas[size_t(indice)] = std::move(resposta);
     return escritas;
 }
 
 int THistoricoPrecos::RegistrarResposta(const TDadosCotacao& cotacao, const QString& arquivo,
                                         const QDateTime& gravadoEm)
+{
+    const int escritas = Registrar(cotacao, arquivo, gravadoEm);
+    FFalhaGravacao = escritas < 0 ? FFalha : QString();
+    return escritas;
+}
+
+int THistoricoPrecos::Registrar(const TDadosCotacao& cotacao, const QString& arquivo, const QDateTime& gravadoEm)
 {
     TAoTerminar fim{*this};
     if (!Garantir())

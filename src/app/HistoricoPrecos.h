@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TDadosCotacao;
 
@@ -103,6 +104,8 @@ public:
     bool Abrir();
     // Why the last operation could not use the history; empty when it could.
     const QString& Falha() const { return FFalha; }
+    // Why the last save's answers were not recorded; empty once one was.
+    const QString& FalhaGravacao() const { return FFalhaGravacao; }
     // The file a damaged database was renamed to, when that happened.
     const QString& ArquivoDanificado() const { return FArquivoDanificado; }
 
@@ -135,12 +138,13 @@ private:
     struct TAoTerminar;
 
     bool Garantir();
+    int Registrar(const TDadosCotacao& cotacao, const QString& arquivo, const QDateTime& gravadoEm);
     void Fechar();
     bool PrepararEsquema();
     bool Migrar(int versao);
     bool TratarErro(const class QSqlError& erro, const QString& acao);
     void SepararDanificado();
-    bool CarregarRespostas(const QString& chave, QHash<QString, QString>& respostas);
+    bool CarregarRespostas(const QString& chave, const TDadosCotacao& cotacao);
     int GravarCotacao(const TDadosCotacao& cotacao, const QString& arquivo, const QDateTime& gravadoEm,
                       bool apagarSemPreco, bool somenteMaisNovos);
     QList<TCotacaoAnterior> Consultar(const QString& sql, const QList<QVariant>& valores, bool porCodigo,
@@ -154,8 +158,17 @@ private:
     bool FSomenteLeitura = false;
     bool FDanificada = false;
     QString FFalha;
+    QString FFalhaGravacao;
     QString FArquivoDanificado;
-    // The answers the history holds for the quotation last written.
+    // The answers the history holds for the quotation last written, in the
+    // order of its items, with their keys: a save compares them in place.
+    struct TResposta {
+        double Preco = 0;
+        QString Marca;
+        QString Observacao;
+        bool Guardada = false;
+    };
     QString FChaveRespostas;
-    QHash<QString, QString> FRespostas;
+    QStringList FChavesItens;
+    std::vector<TResposta> FRespostas;
 };

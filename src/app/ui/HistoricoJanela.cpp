@@ -1,6 +1,7 @@
 #include "app/ui/HistoricoJanela.h"
 
 #include "app/uEditorCotacao.h"
+#include "app/ui/PrecosAnterioresJanela.h"
 #include "app/ui/uPrincipal.h"
 #include "common/ExibeMensagens.h"
 #include "common/ui/ProgressBar.h"
@@ -41,6 +42,8 @@ THistoricoJanela::THistoricoJanela(TfmCotacao& janela, const QString& caminho)
     menu->insertAction(antes, FImportar);
     connect(FImportar, &QAction::triggered, this,
             [this] { TfmCotacao::Executar([this] { mnImportarRespostasClick(); }); });
+
+    FPrecosAnteriores = new TPrecosAnterioresJanela(janela, FHistorico);
 }
 
 // The window frees its editor before its children: the hook goes with it.

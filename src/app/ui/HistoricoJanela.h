@@ -2,7 +2,8 @@
 // The price history on the main window: every save of an answer recorded in
 // it (app/HistoricoPrecos.h), and "Importar respostas anteriores..." in the
 // "&Arquivo" menu, which adds the answer files of a folder with the progress
-// window. A history that cannot be used never keeps an answer from being
+// window; the earlier prices of the current item (PrecosAnterioresJanela.h).
+// A history that cannot be used never keeps an answer from being
 // saved; the reason stays in Historico().Falha().
 
 #include "app/HistoricoPrecos.h"
@@ -15,6 +16,7 @@
 class QAction;
 class TExibidorProgresso;
 class TfmCotacao;
+class TPrecosAnterioresJanela;
 
 class THistoricoJanela : public QObject {
     Q_OBJECT
@@ -24,6 +26,8 @@ public:
 
     THistoricoPrecos& Historico() { return FHistorico; }
     QAction* mnImportarRespostas() const { return FImportar; }
+    // The price cell's tooltip and the F4 box.
+    TPrecosAnterioresJanela* PrecosAnteriores() const { return FPrecosAnteriores; }
 
     // The folder chosen for the import; empty when cancelled. By default a
     // folder dialog; tests answer instead.
@@ -37,5 +41,6 @@ private:
     TfmCotacao& FJanela;
     THistoricoPrecos FHistorico;
     QAction* FImportar = nullptr;
+    TPrecosAnterioresJanela* FPrecosAnteriores = nullptr;
     std::unique_ptr<TExibidorProgresso> FExibidorJanela;
 };

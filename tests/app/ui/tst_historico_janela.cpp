@@ -5,12 +5,17 @@
 
 #include "app/HistoricoTeste.h"
 #include "app/ui/HistoricoJanela.h"
+#include "app/ui/PrecosAnterioresJanela.h"
 #include "app/ui/uPrincipal.h"
 #include "common/ui/ProgressBar.h"
 #include "common/ui/zelDBGrid.h"
 #include "support/TesteJanela.h"
 
 #include <QAction>
+#include <QGroupBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QToolTip>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -38,6 +43,19 @@ struct TJanela {
 QWidget* Foco()
 {
     return QApplication::focusWidget();
+}
+
+QString DicaDoPreco(TzelDBGrid* grade, int linha)
+{
+    const QModelIndex celula = grade->model()->index(linha, grade->Modelo()->ColunaDoCampo(QStringLiteral("VlCotado")));
+    grade->scrollTo(celula);
+    const QPoint ponto = grade->visualRect(celula).center();
+    QTest::mouseMove(grade->viewport(), ponto);
+    QHelpEvent dica(QEvent::ToolTip, ponto, grade->viewport()->mapToGlobal(ponto));
+    QApplication::sendEvent(grade->viewport(), &dica);
+    const QString texto = QToolTip::text();
+    QToolTip::hideText();
+    return texto;
 }
 
 // The program's progress window, with ESC pressed on it at the given call.
@@ -112,6 +130,44 @@ private Q_SLOTS:
         QCOMPARE(t.H().Historico().Caminho(), CaminhoHistoricoPadrao());
     }
 
+    void precosAnterioresNaDicaENaCaixa()
+    {
+        TJanela t;
+        TDadosCotacao anterior;
+        Responder(anterior,
+                  XmlLicitacao(QStringLiteral("3/2023"), QStringLiteral("Pr"), QStringLiteral("Pi"), 1,
+                               XmlItens(ItensPrincipais())),
+                  {{1, 2.4, QStringLiteral("Bic")}});
+        const QDateTime quando(QDate(2024, 3, 5), QTime(10, 0), Qt::UTC);
+        QCOMPARE(t.H().Historico().RegistrarResposta(anterior, QStringLiteral("/r/COT-3-2023.vqz"), quando), 2);
+        const QString dia = quando.toLocalTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+        const QString caneta = dia + QStringLiteral("  Prefeitura de São João  Licitação 3/2023  R$ 2,40000  Bic");
+        const QString nenhum = QStringLiteral("Nenhum preço anterior para este item.");
+
+        QTemporaryDir pasta;
+        GravarBytes(pasta.filePath(QStringLiteral("RECEBIDO.vqz")), Empacotar(XmlPrincipal()));
+        t.J->AbrirCotacao(pasta.filePath(QStringLiteral("RECEBIDO.vqz")));
+        TzelDBGrid* grade = t.J->dbgItens();
+
+        QCOMPARE(DicaDoPreco(grade, 0), QStringLiteral("Preços anteriores:\n") + caneta);
+        QCOMPARE(DicaDoPreco(grade, 2), QStringLiteral("Preços anteriores:\n") + nenhum);
+
+        // F4 in the grid shows the box, which follows the cursor; F4 again hides it.
+        TPrecosAnterioresJanela& precos = *t.H().PrecosAnteriores();
+        QVERIFY(!precos.gbPrecosAnteriores()->isVisible());
+        const QModelIndex celula = grade->model()->index(0, grade->Modelo()->ColunaDoCampo(QStringLiteral("Item")));
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, Qt::NoModifier, grade->visualRect(celula).center());
+        QTest::keyClick(Foco(), Qt::Key_F4);
+        QVERIFY(precos.gbPrecosAnteriores()->isVisible());
+        QCOMPARE(precos.gbPrecosAnteriores()->title(), QStringLiteral("Preços anteriores"));
+        QCOMPARE(precos.lbPrecosAnteriores()->text(), caneta);
+        QTest::keyClick(Foco(), Qt::Key_Down);
+        QTest::keyClick(Foco(), Qt::Key_Down);
+        QTRY_COMPARE(precos.lbPrecosAnteriores()->text(), nenhum);
+        QTest::keyClick(Foco(), Qt::Key_F4);
+        QVERIFY(!precos.gbPrecosAnteriores()->isVisible());
+    }
+
     void importarPeloMenu()
     {
         TJanela t;
@@ -123,7 +179,8 @@ private Q_SLOTS:
         const QList<QAction*> acoes = t.J->mnArquivo()->actions();
         const qsizetype posicao = acoes.indexOf(t.H().mnImportarRespostas());
         QVERIFY(posicao > 0);
-        QCOMPARE(acoes.at(posicao + 1)->objectName(), QStringLiteral("mnVerificarAtualizacao"));
+        QCOMPARE(acoes.at(posicao + 1), t.H().PrecosAnteriores()->mnPrecosAnteriores());
+        QCOMPARE(acoes.at(posicao + 2)->objectName(), QStringLiteral("mnVerificarAtualizacao"));
         QCOMPARE(t.H().mnImportarRespostas()->text(), QStringLiteral("Importar respostas anteriores..."));
         QVERIFY(t.H().mnImportarRespostas()->isEnabled());
 

@@ -233,6 +233,8 @@ private Q_SLOTS:
                             QStringLiteral("Salvar proposta em PDF...|Salvar a proposta em um arquivo PDF"),
                             QStringLiteral("Importar respostas anteriores...|Guardar no histórico de preços as "
                                            "respostas (COT-*.vqz) de uma pasta"),
+                            QStringLiteral("Preços anteriores|Mostrar ou esconder as últimas cotações do item "
+                                           "atual"),
                             QStringLiteral("&Verificar atualização...|Verifica se existe uma nova atualização do "
                                            "aplicativo disponível"),
                             QStringLiteral("-"),
