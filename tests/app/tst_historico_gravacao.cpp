@@ -4,6 +4,7 @@
 // saved.
 
 #include "HistoricoTeste.h"
+#include "app/PrecosAnteriores.h"
 #include "support/TesteComum.h"
 
 #include <QTemporaryDir>
@@ -131,6 +132,13 @@ private Q_SLOTS:
         QCOMPARE(PrecoNaResposta(pasta.path()), 12.5);
         QCOMPARE(escritas, QList<int>{-1});
         QVERIFY2(historico.Falha().contains(motivo), qPrintable(historico.Falha()));
+        // The earlier prices of the item say that, and why.
+        const QStringList linhas =
+            LinhasPrecosAnteriores(historico, ItemDaLinha(editor.mmItens(), 0, editor.ExpImpCotacao()->Cotacao));
+        QVERIFY2(linhas.first().contains(motivo), qPrintable(linhas.join(u'\n')));
+        QVERIFY(linhas.first().startsWith(falha == u"sem pasta"
+                                              ? QStringLiteral("Histórico de preços indisponível: ")
+                                              : QStringLiteral("A última gravação não entrou no histórico: ")));
 
         if (falha == u"ocupado") {
             QVERIFY(QSqlQuery(outraCopia).exec(QStringLiteral("ROLLBACK")));
@@ -142,7 +150,7 @@ private Q_SLOTS:
             // Set aside as it was; a new history took its place.
             QVERIFY(!historico.ArquivoDanificado().isEmpty());
             QCOMPARE(LerBytes(historico.ArquivoDanificado()), lixo);
-            QVERIFY(historico.Falha().contains(QFileInfo(historico.ArquivoDanificado()).fileName()));
+            QVERIFY(historico.FalhaGravacao().contains(QFileInfo(historico.ArquivoDanificado()).fileName()));
         }
         // The next save: recorded once the fault is gone, skipped again while it stays.
         Cotar(editor, 1, QStringLiteral("13"), QStringLiteral("Acme"));
