@@ -6,6 +6,7 @@
 //   anteriores  CotacoesAnteriores (the last five) of every item, as the price
 //               tooltip or a fill would ask for the whole tender
 //   recente     PrecoMaisRecente of every item
+//   em lote     PrecosMaisRecentes of all items at once, as a fill would ask
 //   gravar      recording a save of the tender in which one answer changed
 //   arquivo     writing that tender's answer file (the save itself)
 //
@@ -196,6 +197,15 @@ int main(int argc, char** argv)
             soma += historico.PrecoMaisRecente(p) ? 1 : 0;
     });
 
+    qint64 emLote = 0;
+    const double tLote = Mediana(repeticoes, [&] {
+        emLote = 0;
+        for (const auto& achado : historico.PrecosMaisRecentes(procuras))
+            emLote += achado ? 1 : 0;
+    });
+    if (emLote != achados)
+        std::fprintf(stderr, "em lote: %lld achados, um a um: %lld\n", emLote, achados);
+
     // Recording saves of the tender: the first one writes every answer, each
     // later one the single answer that changed.
     inicio = std::chrono::steady_clock::now();
@@ -216,6 +226,7 @@ int main(int argc, char** argv)
     std::printf("%-11s %10.1f %8s\n", "piso", tPiso, "1.00");
     std::printf("%-11s %10.1f %8.2f  (meta < 300 ms)\n", "anteriores", tAnteriores, tAnteriores / tPiso);
     std::printf("%-11s %10.1f %8.2f\n", "recente", tRecente, tRecente / tPiso);
+    std::printf("%-11s %10.1f %8.2f  (meta < 300 ms)\n", "em lote", tLote, tLote / tPiso);
     std::printf("gravação de uma resposta alterada: %.2f ms; a primeira gravação (%d itens): %.1f ms\n", tGravar,
                 primeira, tPrimeira);
     std::printf("o arquivo da resposta (a gravação em si): %.1f ms; histórico/arquivo = %.3f\n", tArquivo,

@@ -13,6 +13,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -698,6 +700,81 @@ std::optional<TCotacaoAnterior> THistoricoPrecos::PrecoMaisRecente(const TItemPr
     if (cotacoes.isEmpty())
         return std::nullopt;
     return cotacoes.first();
+}
+
+std::vector<std::optional<TCotacaoAnterior>> THistoricoPrecos::PrecosMaisRecentes(
+    const std::vector<TItemProcurado>& itens)
+{
+    TAoTerminar fim{*this};
+    std::vector<std::optional<TCotacaoAnterior>> resultado(itens.size());
+    if (itens.empty() || !Garantir())
+        return {};
+    FFalha.clear();
+    const TItemProcurado& primeiro = itens.front();
+    // The items go in as one JSON array of [position, code] or [position,
+    // description, unit].
+    const auto consultar = [&](const QString& sql, const QJsonArray& lista, bool porCodigo) {
+        QSqlQuery q(FConexao->Banco);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql.arg(QLatin1String(Colunas))))
+            return TratarErro(q.lastError(), QStringLiteral("a consulta"));
+        // Plain placeholders, in order: the list, then the body when asked, then the quotation left out.
+        int indice = 0;
+        q.bindValue(indice++, QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact)));
+        if (porCodigo)
+            q.bindValue(indice++, primeiro.EntidadeCodigo);
+        q.bindValue(indice, Texto(primeiro.CotacaoExcluida));
+        if (!q.exec())
+            return TratarErro(q.lastError(), QStringLiteral("a consulta"));
+        while (q.next()) {
+            const qsizetype n = q.value(0).toLongLong();
+            TCotacaoAnterior c;
+            c.GravadoEm = MomentoDoTexto(q.value(1).toString());
+            c.Data = q.value(2).toDouble();
+            c.EntidadeCodigo = q.value(3).toInt();
+            c.EntidadeNome = q.value(4).toString();
+            c.TipoCotacao = q.value(5).toInt();
+            c.Numero = q.value(6).toString();
+            c.CodigoMaterial = q.value(7).toInt();
+            c.Descricao = q.value(8).toString();
+            c.Unidade = q.value(9).toString();
+            c.Quantidade = q.value(10).toDouble();
+            c.Preco = q.value(11).toDouble();
+            c.Marca = q.value(12).toString();
+            c.Observacao = q.value(13).toString();
+            c.Arquivo = q.value(14).toString();
+            c.PorCodigo = porCodigo;
+            if (n >= 0 && n < qsizetype(resultado.size()))
+                resultado[size_t(n)] = std::move(c);
+        }
+        return true;
+    };
+    QJsonArray porCodigo;
+    for (size_t i = 0; i < itens.size(); ++i)
+        if (itens[i].CodigoMaterial != 0)
+            porCodigo.append(QJsonArray{qint64(i), itens[i].CodigoMaterial});
+    const QString sqlCodigo = QStringLiteral(
+        "SELECT json_extract(w.value, '$[0]'), %1 FROM json_each(?) w JOIN precos p ON p.id = "
+        "(SELECT id FROM precos WHERE entidade_codigo = ? AND codigo_material = json_extract(w.value, '$[1]') "
+        "AND cotacao <> ? ORDER BY gravado_em DESC, id DESC LIMIT 1)");
+    if (!porCodigo.isEmpty() && !consultar(sqlCodigo, porCodigo, true))
+        return {};
+    QJsonArray porDescricao;
+    for (size_t i = 0; i < itens.size(); ++i) {
+        if (resultado[i])
+            continue;
+        const QString descricao = NormalizarDescricao(itens[i].Descricao);
+        if (!descricao.isEmpty())
+            porDescricao.append(QJsonArray{qint64(i), descricao, NormalizarDescricao(itens[i].Unidade)});
+    }
+    const QString sqlDescricao = QStringLiteral(
+        "SELECT json_extract(w.value, '$[0]'), %1 FROM json_each(?) w JOIN precos p ON p.id = "
+        "(SELECT id FROM precos WHERE descricao_normalizada = json_extract(w.value, '$[1]') "
+        "AND unidade_normalizada = json_extract(w.value, '$[2]') AND cotacao <> ? "
+        "ORDER BY gravado_em DESC, id DESC LIMIT 1)");
+    if (!porDescricao.isEmpty() && !consultar(sqlDescricao, porDescricao, false))
+        return {};
+    return resultado;
 }
 
 qint64 THistoricoPrecos::QuantidadeLinhas()

@@ -124,6 +124,11 @@ public:
     // The newest quote by entity and code, else by description and unit.
     std::optional<TCotacaoAnterior> PrecoMaisRecente(const TItemProcurado& item);
 
+    // PrecoMaisRecente of many items of one quotation at once (the public
+    // body and the quotation left out are those of the first item): two
+    // statements in all, whatever the number of items. Empty on failure.
+    std::vector<std::optional<TCotacaoAnterior>> PrecosMaisRecentes(const std::vector<TItemProcurado>& itens);
+
     // Adds every answer file (COT-*.vqz) below pasta, each content once.
     // progresso (optional) is called before each file with the files done and
     // the total; returning false stops the import after the files done.

@@ -20,3 +20,21 @@ TItemProcurado ItemDaLinha(const TMemoryTable& mmItens, int linha, const TDadosC
 // reason when the history cannot be read; first, when the last save was not
 // recorded, "A última gravação não entrou no histórico: " and why.
 QStringList LinhasPrecosAnteriores(THistoricoPrecos& historico, const TItemProcurado& item);
+
+// A price the history proposes for an item without one: the most recent
+// matching quote, its price and brand, and where it came from.
+struct TPrecoProposto {
+    qint32 Lote = 0;              // the lot's code; 0 without lots
+    qint32 Item = 0;              // the item's number
+    qint32 Tratamento = 0;
+    double Preco = 0;
+    QString Marca;
+    bool AcimaDoMaximo = false;   // above the item's maximum price (the supplier decides)
+    TCotacaoAnterior Origem;      // date, public body, tender or survey
+};
+
+// The proposal to fill cotacao from the history: one entry per item without
+// a price that has a matching quote, in the items' order. Nothing is changed;
+// failed is set (and the list empty) when the history cannot be read.
+std::vector<TPrecoProposto> PropostaPreenchimento(THistoricoPrecos& historico, const TDadosCotacao& cotacao,
+                                                  bool* falhou = nullptr);

@@ -3,6 +3,7 @@
 // written, the migration of an older schema and two processes writing at once.
 
 #include "HistoricoTeste.h"
+#include "app/PrecosAnteriores.h"
 #include "support/TesteComum.h"
 
 #include <QElapsedTimer>
@@ -222,6 +223,17 @@ private Q_SLOTS:
         QCOMPARE(bool(maisRecente), !precos.isEmpty());
         if (maisRecente)
             QCOMPARE(maisRecente->Preco, precos.first());
+        // The same asked for many items at once, among others.
+        const auto emLote = historico.PrecosMaisRecentes(
+            {Procura(entidade, 999999, QStringLiteral("Nada")), Procura(entidade, material, descricao, unidade)});
+        QCOMPARE(emLote.size(), size_t(2));
+        QVERIFY(!emLote[0]);
+        QCOMPARE(bool(emLote[1]), !precos.isEmpty());
+        if (emLote[1]) {
+            QCOMPARE(emLote[1]->Preco, precos.first());
+            QCOMPARE(emLote[1]->PorCodigo, porCodigo.first());
+            QCOMPARE(emLote[1]->Marca, maisRecente->Marca);
+        }
     }
 
     void cincoUltimasSemAPropriaCotacao()
@@ -251,6 +263,57 @@ private Q_SLOTS:
         for (const TCotacaoAnterior& c : historico.CotacoesAnteriores(p))
             precos << c.Preco;
         QCOMPARE(precos, (QList<double>{6, 5, 4, 3, 2}));
+    }
+
+    void propostaDePreenchimento()
+    {
+        QTemporaryDir pasta;
+        THistoricoPrecos historico(pasta.filePath(QStringLiteral("h.sqlite")));
+        // Two earlier tenders of the same body: the newer one's price and brand win.
+        TDadosCotacao velha, nova, outraEntidade;
+        Responder(velha, XmlLicitacao(QStringLiteral("1/2023"), QStringLiteral("Pr"), QStringLiteral("Pi"), 1,
+                                      XmlItens(ItensPrincipais())),
+                  {{1, 2.0, QStringLiteral("Bic")}, {3, 0.2, QStringLiteral("ACC")}});
+        Responder(nova, XmlLicitacao(QStringLiteral("8/2023"), QStringLiteral("Pr"), QStringLiteral("Pi"), 1,
+                                     XmlItens(ItensPrincipais())),
+                  {{1, 2.4, QStringLiteral("Pilot")}, {3, 0, QString()}});
+        // Another body quoted the staples above the new tender's maximum (0: none) and
+        // the pen above its maximum of 15.
+        Responder(outraEntidade,
+                  DeOutraEntidade(XmlLicitacao(QStringLiteral("5/2023"), QStringLiteral("Pr"), QStringLiteral("Pi"), 1,
+                                               XmlItens({{9, 1, QStringLiteral("GRAMPO"), 1, 0, 0, 1}})),
+                                  99, QStringLiteral("Câmara")),
+                  {{9, 30, QStringLiteral("Jocar")}});
+        QCOMPARE(historico.RegistrarResposta(velha, QStringLiteral("/r/v.vqz"), Em(1)), 3);
+        QCOMPARE(historico.RegistrarResposta(nova, QStringLiteral("/r/n.vqz"), Em(2)), 2);
+        QCOMPARE(historico.RegistrarResposta(outraEntidade, QStringLiteral("/r/o.vqz"), Em(3)), 1);
+
+        TDadosCotacao licitacao;
+        Responder(licitacao, XmlPrincipal(), {{1, 0, QString()}});  // item 2 comes priced 7.333
+        (*licitacao.Itens)[0].ValorMaximo = 2.2;
+        bool falhou = true;
+        const std::vector<TPrecoProposto> proposta = PropostaPreenchimento(historico, licitacao, &falhou);
+        QVERIFY(!falhou);
+        QCOMPARE(proposta.size(), size_t(3));
+        QCOMPARE(proposta[0].Item, 1);
+        QCOMPARE(proposta[0].Preco, 2.4);
+        QCOMPARE(proposta[0].Marca, QStringLiteral("Pilot"));
+        QVERIFY(proposta[0].AcimaDoMaximo);
+        QCOMPARE(proposta[0].Origem.TextoCotacao(), QStringLiteral("Licitação 8/2023"));
+        QCOMPARE(proposta[0].Origem.EntidadeNome, QStringLiteral("Prefeitura de São João"));
+        QCOMPARE(proposta[0].Origem.GravadoEm, Em(2));
+        QVERIFY(proposta[0].Origem.PorCodigo);
+        // The clip: the newer tender took its price away, the older one's stays.
+        QCOMPARE(proposta[1].Item, 3);
+        QCOMPARE(proposta[1].Preco, 0.2);
+        QCOMPARE(proposta[1].Origem.TextoCotacao(), QStringLiteral("Licitação 1/2023"));
+        QVERIFY(!proposta[1].AcimaDoMaximo);
+        // The staples, by description at another body; no maximum to pass.
+        QCOMPARE(proposta[2].Item, 4);
+        QCOMPARE(proposta[2].Preco, 30.0);
+        QVERIFY(!proposta[2].Origem.PorCodigo);
+        QCOMPARE(proposta[2].Origem.EntidadeNome, QStringLiteral("Câmara"));
+        QVERIFY(!proposta[2].AcimaDoMaximo);
     }
 
     void somenteRespostasAlteradas()
