@@ -56,10 +56,12 @@ class TstHistoricoPrecos : public QObject {
 private Q_SLOTS:
     void lugarPeloAmbiente()
     {
+        const QByteArray antes = qgetenv("TARVENA_HISTORICO");
         qputenv("TARVENA_HISTORICO", "/tmp/outro/lugar.sqlite");
         QCOMPARE(CaminhoHistoricoPadrao(), QStringLiteral("/tmp/outro/lugar.sqlite"));
         qunsetenv("TARVENA_HISTORICO");
         QVERIFY(CaminhoHistoricoPadrao().endsWith(QStringLiteral("/Tarvena/historico-precos.sqlite")));
+        qputenv("TARVENA_HISTORICO", antes);
     }
 
     void importacaoDeUmaPasta()

@@ -92,9 +92,11 @@ private Q_SLOTS:
         GravarResposta(pasta.filePath(QStringLiteral("r/COT-12-2019.vqz")), XmlPrincipal(),
                        {{1, 2.5, QStringLiteral("Bic")}});
         const QString historico = pasta.filePath(QStringLiteral("ambiente.sqlite"));
+        const QByteArray antes = qgetenv("TARVENA_HISTORICO");
         qputenv("TARVENA_HISTORICO", historico.toLocal8Bit());
         const TResultado r =
             Executar({QStringLiteral("historico"), QStringLiteral("importar"), pasta.filePath(QStringLiteral("r"))});
+        qputenv("TARVENA_HISTORICO", antes);
         QCOMPARE(r.Status, SaidaSucesso);
         THistoricoPrecos h(historico);
         TItemProcurado caneta;
