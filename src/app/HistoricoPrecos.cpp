@@ -19,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <algorithm>
 #include <utility>
@@ -234,6 +235,7 @@ bool THistoricoPrecos::TratarErro(const QSqlError& erro, const QString& acao)
     switch (codigo) {
     case SqliteOcupado:
     case SqliteTravado:
+        FOcupado = true;
         FFalha = QStringLiteral("O histórico de preços está em uso por outra cópia do programa; %1 ficou para depois.")
                      .arg(acao);
         break;
@@ -305,26 +307,31 @@ bool THistoricoPrecos::Garantir()
                                 "disponível.");
         return false;
     }
-    FConexao = std::make_unique<TConexao>();
-    TConexao* conexao = FConexao.get();
-    conexao->Banco = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FNomeConexao);
-    conexao->Banco.setDatabaseName(FCaminho);
     QString opcoes = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(EsperaOcupadoMs);
     if (leitura)
         opcoes += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    conexao->Banco.setConnectOptions(opcoes);
-    if (!conexao->Banco.open()) {
-        const QSqlError erro = conexao->Banco.lastError();
+    // Two copies preparing a new database at once: the switch to WAL is not
+    // waited for by SQLite itself, so the loser tries again a few times.
+    for (int tentativa = 1;; ++tentativa) {
+        FConexao = std::make_unique<TConexao>();
+        FConexao->Banco = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FNomeConexao);
+        FConexao->Banco.setDatabaseName(FCaminho);
+        FConexao->Banco.setConnectOptions(opcoes);
+        if (!FConexao->Banco.open()) {
+            const QSqlError erro = FConexao->Banco.lastError();
+            Fechar();
+            return TratarErro(erro, QStringLiteral("a abertura"));
+        }
+        FAberta = true;
+        FSomenteLeitura = leitura;
+        FOcupado = false;
+        if (PrepararEsquema())
+            return true;
         Fechar();
-        return TratarErro(erro, QStringLiteral("a abertura"));
+        if (!FOcupado || tentativa >= 3)
+            return false;
+        QThread::msleep(50);
     }
-    FAberta = true;
-    FSomenteLeitura = leitura;
-    if (!PrepararEsquema()) {
-        Fechar();
-        return false;
-    }
-    return true;
 }
 
 bool THistoricoPrecos::PrepararEsquema()
@@ -468,6 +475,29 @@ bool THistoricoPrecos::CarregarRespostas(const QString& chave, const TDadosCotac
     return true;
 }
 
+// False only when the answers in memory are those of cotacao's quotation and
+// none of its items differs from them.
+bool THistoricoPrecos::HaMudancas(const TDadosCotacao& cotacao) const
+{
+    if (FChaveRespostas.isEmpty() || FChaveRespostas != ChaveCotacao(cotacao))
+        return true;
+    qsizetype posicao = 0;
+    bool mudou = false;
+    PercorrerItens(cotacao, [&](qint32, const TItem& item) {
+        if (mudou || posicao >= qsizetype(FRespostas.size())) {
+            mudou = true;
+            return;
+        }
+        const TResposta& atual = FRespostas[size_t(posicao++)];
+        if (!(item.ValorCotado > 0))
+            mudou = atual.Guardada;
+        else
+            mudou = !atual.Guardada || atual.Preco != item.ValorCotado || atual.Marca != item.Marca
+                    || atual.Observacao != item.Observacao;
+    });
+    return mudou || posicao != qsizetype(FRespostas.size());
+}
+
 // Writes the changed answers of cotacao inside the caller's transaction;
 // rows written, or -1. FRespostas holds what the history holds for the
 // quotation afterwards (valid once the transaction is committed).
@@ -601,6 +631,9 @@ int THistoricoPrecos::Registrar(const TDadosCotacao& cotacao, const QString& arq
                                 "guardadas nele.");
         return -1;
     }
+    // Nothing changed since the last save recorded: not even the lock is taken.
+    if (!HaMudancas(cotacao))
+        return 0;
     QSqlQuery q(FConexao->Banco);
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         TratarErro(q.lastError(), QStringLiteral("a gravação desta resposta"));

@@ -150,6 +150,7 @@ private:
     bool TratarErro(const class QSqlError& erro, const QString& acao);
     void SepararDanificado();
     bool CarregarRespostas(const QString& chave, const TDadosCotacao& cotacao);
+    bool HaMudancas(const TDadosCotacao& cotacao) const;
     int GravarCotacao(const TDadosCotacao& cotacao, const QString& arquivo, const QDateTime& gravadoEm,
                       bool apagarSemPreco, bool somenteMaisNovos);
     QList<TCotacaoAnterior> Consultar(const QString& sql, const QList<QVariant>& valores, bool porCodigo,
@@ -161,6 +162,7 @@ private:
     std::unique_ptr<TConexao> FConexao;
     bool FAberta = false;
     bool FSomenteLeitura = false;
+    bool FOcupado = false;  // the last error was a busy or locked database
     bool FDanificada = false;
     QString FFalha;
     QString FFalhaGravacao;

@@ -337,6 +337,26 @@ private Q_SLOTS:
         THistoricoPrecos outro(historico.Caminho());
         QCOMPARE(outro.RegistrarResposta(c, QStringLiteral("/r/COT-12-2019.vqz")), 0);
         QCOMPARE(Linhas(historico.Caminho()).size(), 1);
+
+        // While another copy writes, a save that changed nothing does not wait
+        // for it; one that changed an answer is skipped and recorded later.
+        {
+            QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outra"));
+            banco.setDatabaseName(historico.Caminho());
+            QVERIFY(banco.open());
+            QVERIFY(QSqlQuery(banco).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QCOMPARE(historico.RegistrarResposta(c, QStringLiteral("/r/COT-12-2019.vqz")), 0);
+            QVERIFY(historico.FalhaGravacao().isEmpty());
+            (*c.Itens)[0].ValorCotado = 3;
+            QCOMPARE(historico.RegistrarResposta(c, QStringLiteral("/r/COT-12-2019.vqz")), -1);
+            QVERIFY(historico.FalhaGravacao().contains(QStringLiteral("em uso")));
+            QVERIFY(QSqlQuery(banco).exec(QStringLiteral("ROLLBACK")));
+            banco.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("outra"));
+        QCOMPARE(historico.RegistrarResposta(c, QStringLiteral("/r/COT-12-2019.vqz")), 1);
+        QVERIFY(historico.FalhaGravacao().isEmpty());
+        QCOMPARE(historico.PrecoMaisRecente(Procura(1234, 4410, QString()))->Preco, 3.0);
     }
 
     void migracaoDaVersao1()
