@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkgconf
-  qt6-base-dev libqt6opengl6-dev libgl-dev
+  qt6-base-dev libqt6opengl6-dev libgl-dev libqt6sql6-sqlite
   zlib1g-dev libpugixml-dev
   libxlsxwriter-dev libminizip-dev python3-openpyxl
   xvfb xauth fonts-dejavu-core

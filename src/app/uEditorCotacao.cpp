@@ -961,7 +961,20 @@ bool TEditorCotacao::SalvarCotacao(bool AMostrarMensagem, bool AValidar)
         [this] { ComFinal([this] { HabilitarControles(); }, [this] { RestaurarPosicoes(); }); });
     if (gravou && ArquivoAlterado && ArquivoAberto() != anterior)
         ArquivoAlterado(anterior, ArquivoAberto());
+    if (gravou)
+        AvisarRespostaGravada();
     return gravou;
+}
+
+void TEditorCotacao::AvisarRespostaGravada()
+{
+    if (!RespostaGravada || !FExpImpCotacao)
+        return;
+    try {
+        RespostaGravada(FExpImpCotacao->Cotacao, ArquivoAberto());
+    } catch (...) {
+        // The answer is saved; what follows a save never undoes it.
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -1027,6 +1040,10 @@ void TEditorCotacao::ConcluirGravacao()
     }
     if (gravou && ArquivoAlterado && ArquivoAberto() != anterior)
         ArquivoAlterado(anterior, ArquivoAberto());
+    // The document holds the answers of the last snapshot: this one's, or a
+    // later one's waiting to be written next.
+    if (gravou)
+        AvisarRespostaGravada();
     if (FProxima)
         IniciarGravacao();
 }

@@ -57,6 +57,7 @@
 #include <thread>
 
 class QObject;
+class TDadosCotacao;
 class TExpImpCotacao;
 struct TGravacaoCotacao;
 
@@ -123,6 +124,11 @@ public:
     // (anterior empty) and after a save that wrote the answer under a new
     // name and deleted the file before it (anterior that file).
     std::function<void(const QString& anterior, const QString& atual)> ArquivoAlterado;
+    // Called after every save that wrote the answer, once the file is
+    // complete: the document as written and the file's path. What it does
+    // cannot stop or undo the save: its errors are dropped. The window sets
+    // it to record the answers in the price history.
+    std::function<void(const TDadosCotacao& cotacao, const QString& arquivo)> RespostaGravada;
 
     // Folder handed to Importar/Exportar for the temporary file (empty: the
     // driver's private one), and the program file whose version the caption
@@ -229,6 +235,7 @@ private:
     void HabilitarComandosArquivo(bool habilitar);
     void MostrarCotacaoAberta();
     void RecusarCotacaoIncompleta();
+    void AvisarRespostaGravada();
 
     // Refuses (message, then EAbort) a unit price past MaiorValorProposta or
     // whose item total or proposal total would pass it.

@@ -5,6 +5,8 @@
 #include "common/ConfiguracaoRegional.h"
 #include "support/ApresentadorRoteirizado.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QTest>
 
 namespace teste {
@@ -14,6 +16,13 @@ namespace teste {
 inline void Preparar()
 {
     DefinirConfiguracaoRegional(ConfiguracaoBrasileira());
+    // Never the user's own price history, however the test is run (CTest
+    // gives each test program its own).
+    if (qEnvironmentVariableIsEmpty("TARVENA_HISTORICO"))
+        qputenv("TARVENA_HISTORICO", QDir::temp()
+                                         .filePath(QStringLiteral("tarvena-teste-historico-%1.sqlite")
+                                                       .arg(QCoreApplication::applicationPid()))
+                                         .toLocal8Bit());
 }
 
 } // namespace teste

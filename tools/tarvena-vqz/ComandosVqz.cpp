@@ -11,6 +11,7 @@
 #include "exchange/uImpExpLog.h"
 #include "exchange/uKVExpImpCotacao.h"
 #include "exchange/uZelCompactador.h"
+#include "app/HistoricoPrecos.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,8 +49,19 @@ Comandos:
       prévia e grava a resposta em PASTA com o nome que o programa daria.
       Num pregão, os itens com preço acima do preço máximo ficam como
       estavam, a menos que --aceitar-acima-do-maximo seja dado.
+  historico importar PASTA [--historico ARQUIVO]
+      Guarda no histórico de preços as respostas (COT-*.vqz) encontradas
+      em PASTA e nas pastas dentro dela; uma resposta já guardada não é
+      lida de novo.
+  historico item ARQ.vqz N [--historico ARQUIVO]
+      Mostra as últimas cotações do histórico para o item N da cotação:
+      data, entidade, licitação ou pesquisa, preço e marca.
   --help
       Mostra esta ajuda.
+
+O histórico de preços fica no arquivo indicado por --historico, senão no
+indicado pela variável de ambiente TARVENA_HISTORICO, senão na pasta de
+dados do usuário (Tarvena/historico-precos.sqlite).
 
 Saída: 0 em caso de sucesso, 1 para um arquivo recusado, 2 para um uso
 incorreto. Números e datas seguem as configurações regionais do sistema.
@@ -279,6 +291,93 @@ int Import(TContexto& c, const QStringList& todos)
     return SaidaSucesso;
 }
 
+int HistoricoImportar(TContexto& c, THistoricoPrecos& historico, const QStringList& args)
+{
+    const QString pasta = args.value(0);
+    if (args.size() != 1)
+        return UsoIncorreto(c, QStringLiteral("use \"historico importar PASTA\"."));
+    if (!QFileInfo(pasta).isDir())
+        return Recusado(c, QStringLiteral("Pasta %1 não encontrada.").arg(pasta));
+    const TResumoImportacao resumo = historico.ImportarRespostas(pasta);
+    c.Saida << TextoResumoImportacao(resumo).replace(u'\r', u'\n') << "\n";
+    for (const QString& recusado : resumo.Recusados)
+        c.Erro << recusado << "\n";
+    return resumo.Falha.isEmpty() && resumo.Recusados.isEmpty() ? SaidaSucesso : SaidaArquivoRecusado;
+}
+
+int HistoricoItem(TContexto& c, THistoricoPrecos& historico, const QStringList& args)
+{
+    if (args.size() != 2)
+        return UsoIncorreto(c, QStringLiteral("use \"historico item ARQ.vqz N\"."));
+    bool numero = false;
+    const int codigo = args.at(1).toInt(&numero);
+    if (!numero)
+        return UsoIncorreto(c, QStringLiteral("o número do item deve ser um número: \"%1\".").arg(args.at(1)));
+    TDadosCotacao cotacao;
+    if (const int status = LerCotacao(c, args.at(0), cotacao))
+        return status;
+    QList<std::pair<qint32, const TItem*>> itens;
+    if (cotacao.Itens)
+        for (qsizetype i = 0; i < cotacao.Itens->Count(); ++i)
+            if ((*cotacao.Itens)[i].Codigo == codigo)
+                itens.append({0, &(*cotacao.Itens)[i]});
+    if (cotacao.Grupos)
+        for (qsizetype g = 0; g < cotacao.Grupos->Count(); ++g)
+            for (qsizetype i = 0; i < (*cotacao.Grupos)[g].Itens.Count(); ++i)
+                if ((*cotacao.Grupos)[g].Itens[i].Codigo == codigo)
+                    itens.append({(*cotacao.Grupos)[g].Codigo, &(*cotacao.Grupos)[g].Itens[i]});
+    if (itens.isEmpty())
+        return Recusado(c, QStringLiteral("A cotação não tem o item %1.").arg(codigo));
+    for (const auto& [lote, item] : itens) {
+        c.Saida << QStringLiteral("Item %1").arg(item->Codigo);
+        if (cotacao.Grupos)
+            c.Saida << QStringLiteral(" do lote %1").arg(lote);
+        c.Saida << QStringLiteral(": %1 (%2), material %3\n")
+                       .arg(item->DescricaoMatServ, item->UnidadeMedida)
+                       .arg(item->CodigoMatServ);
+        TItemProcurado procura;
+        procura.EntidadeCodigo = cotacao.EntidadeCodigo;
+        procura.CodigoMaterial = item->CodigoMatServ;
+        procura.Descricao = item->DescricaoMatServ;
+        procura.Unidade = item->UnidadeMedida;
+        procura.CotacaoExcluida = ChaveCotacao(cotacao);
+        const QList<TCotacaoAnterior> anteriores = historico.CotacoesAnteriores(procura);
+        if (!historico.Falha().isEmpty())
+            return Recusado(c, historico.Falha());
+        if (anteriores.isEmpty())
+            c.Saida << "  Nenhuma cotação anterior.\n";
+        for (const TCotacaoAnterior& a : anteriores)
+            c.Saida << "  " << a.DataExibida().toString(QStringLiteral("dd/MM/yyyy")) << "  " << a.EntidadeNome
+                    << "  " << a.TextoCotacao() << "  "
+                    << FormatarNumero(QStringLiteral("R$ #,##0.00000"), a.Preco) << "  " << a.Marca
+                    << (a.PorCodigo ? "" : "  (pela descrição)") << "\n";
+    }
+    return SaidaSucesso;
+}
+
+// historico SUBCOMANDO ARGUMENTOS [--historico ARQUIVO]
+int Historico(TContexto& c, const QStringList& argumentos)
+{
+    QStringList args = argumentos;
+    QString caminho = CaminhoHistoricoPadrao();
+    const qsizetype opcao = args.indexOf(QStringLiteral("--historico"));
+    if (opcao >= 0) {
+        if (opcao + 1 >= args.size())
+            return UsoIncorreto(c, QStringLiteral("falta o arquivo de --historico."));
+        caminho = args.at(opcao + 1);
+        args.remove(opcao, 2);
+    }
+    if (args.isEmpty())
+        return UsoIncorreto(c, QStringLiteral("falta o subcomando de \"historico\"."));
+    const QString sub = args.takeFirst();
+    THistoricoPrecos historico(caminho);
+    if (sub == u"importar")
+        return HistoricoImportar(c, historico, args);
+    if (sub == u"item")
+        return HistoricoItem(c, historico, args);
+    return UsoIncorreto(c, QStringLiteral("subcomando desconhecido de \"historico\": \"%1\".").arg(sub));
+}
+
 struct TComando {
     const char* Nome;
     int Minimo;
@@ -293,6 +392,7 @@ const TComando Comandos[] = {
     {"rewrite", 2, 2, Rewrite},
     {"export", 2, 2, Export},
     {"import", 3, 4, Import},
+    {"historico", 1, 5, Historico},
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "printing/ui/ImprimirCotacao.h"
 #include "supplier/uArquivoFornecedor.h"
 #include "supplier/ui/ufmFornecedor.h"
+#include "app/ui/HistoricoJanela.h"
 #include "app/ui/LocalizacaoItens.h"
 #include "update/ui/VerificacaoAtualizacao.h"
 
@@ -236,6 +237,7 @@ TfmCotacao::TfmCotacao(const TInicio& inicio, QWidget* pai)
     setCentralWidget(central);
     CriarDialogos();
     FLocalizacao = new TLocalizacaoItens(*this);
+    FHistorico = new THistoricoJanela(*this);
 
     setTabOrder(FFornecedor, FDataProposta);
     setTabOrder(FDataProposta, FValidade);

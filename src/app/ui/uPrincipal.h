@@ -34,6 +34,7 @@ class TZelDBEdit;
 class TwwDBComboDlgData;
 class TzelDBGrid;
 class TLocalizacaoItens;
+class THistoricoJanela;
 
 class TfmCotacao : public QMainWindow {
     Q_OBJECT
@@ -90,6 +91,9 @@ public:
     QFileDialog* DialogSaveCotacao() const { return FDialogoSalvar; }
     // The item search, the count of answered items and F3.
     TLocalizacaoItens* Localizacao() const { return FLocalizacao; }
+    // The price history: each saved answer recorded, "Importar respostas
+    // anteriores...".
+    THistoricoJanela* Historico() const { return FHistorico; }
     // The settings file of the window (recent files, column widths, size and
     // place); empty: nothing is kept.
     const QString& ArquivoConfiguracao() const { return FInicio.ArquivoConfiguracao; }
@@ -187,6 +191,7 @@ private:
     QFileDialog* FDialogoAbrir = nullptr;
     QFileDialog* FDialogoSalvar = nullptr;
     TLocalizacaoItens* FLocalizacao = nullptr;
+    THistoricoJanela* FHistorico = nullptr;
     QMenu* FMenuRecentes = nullptr;
     std::unique_ptr<TArquivosRecentes> FRecentes;
 

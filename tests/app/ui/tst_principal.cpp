@@ -235,6 +235,10 @@ private Q_SLOTS:
                                            "preencher os preços"),
                             QStringLiteral("Importar preços de planilha...|Ler preços, marcas e observações de uma "
                                            "planilha"),
+                            QStringLiteral("Importar respostas anteriores...|Guardar no histórico de preços as "
+                                           "respostas (COT-*.vqz) de uma pasta"),
+                            QStringLiteral("Preços anteriores|Mostrar ou esconder as últimas cotações do item "
+                                           "atual"),
                             QStringLiteral("&Verificar atualização...|Verifica se existe uma nova atualização do "
                                            "aplicativo disponível"),
                             QStringLiteral("-"),
