@@ -18,6 +18,7 @@
 #include "exchange/ArquivoCotacao.h"
 
 #include "../Aleatorio.h"
+#include "../Mediana.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -53,19 +54,6 @@ QString Descricao(TAleatorio& r)
     for (int k = r.Entre(0, 2); k > 0; --k)
         descricao += QStringLiteral(", ") + QString::fromUtf16(r.Um(Qualificadores));
     return descricao;
-}
-
-template <class F>
-double Mediana(int repeticoes, F&& f)
-{
-    std::vector<double> tempos;
-    for (int i = 0; i < repeticoes; ++i) {
-        const auto inicio = std::chrono::steady_clock::now();
-        f();
-        tempos.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count());
-    }
-    std::sort(tempos.begin(), tempos.end());
-    return tempos[tempos.size() / 2];
 }
 
 // The history's rows written straight into its table, in one transaction.

@@ -17,6 +17,7 @@
 #include "exchange/uZelCompactador.h"
 
 #include "../Aleatorio.h"
+#include "../Mediana.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -70,19 +71,6 @@ QByteArray Cotacao(int quantos)
                                        "<licnralfa>1/2024</licnralfa><liccpfcnpjfornecedor/><licformaentrega>Un</licformaentrega>")
                         + XmlItens(quantos) + QStringLiteral("</cotacao></dados>\n");
     return CompactarBytes(VersaoFormatoCotacao(), xml.toLatin1());
-}
-
-template <class F>
-double Mediana(int repeticoes, F&& f)
-{
-    std::vector<double> tempos;
-    for (int i = 0; i < repeticoes; ++i) {
-        const auto inicio = std::chrono::steady_clock::now();
-        f();
-        tempos.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count());
-    }
-    std::sort(tempos.begin(), tempos.end());
-    return tempos[tempos.size() / 2];
 }
 
 } // namespace

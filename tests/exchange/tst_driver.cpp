@@ -6,7 +6,7 @@
 #include "exchange/uImpExpLog.h"
 #include "exchange/uKVExpImpCotacao.h"
 #include "exchange/uZelCompactador.h"
-#include "support/ArquivosEspeciais.h"
+#include "support/ArquivosNaoRegulares.h"
 #include "support/TesteComum.h"
 #include "support/XmlEstrito.h"
 

@@ -1,7 +1,7 @@
 #include "common/Excecoes.h"
 #include "exchange/uVersao.h"
 #include "exchange/uZelCompactador.h"
-#include "support/ArquivosEspeciais.h"
+#include "support/ArquivosNaoRegulares.h"
 #include "support/TesteComum.h"
 
 #include <QCryptographicHash>
@@ -729,7 +729,7 @@ private Q_SLOTS:
     // A named pipe, a device, a socket or a folder under the .vqz's name is
     // no file to read: the readers answer as for a missing file, without
     // waiting. Nothing here is ever written under that name (see
-    // support/ArquivosEspeciais.h).
+    // support/ArquivosNaoRegulares.h).
     void arquivoNaoRegular_data()
     {
         QTest::addColumn<QString>("tipo");

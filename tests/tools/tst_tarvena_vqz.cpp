@@ -1,7 +1,7 @@
 #include "ComandosVqz.h"
 #include "exchange/ArquivoCotacao.h"
 #include "exchange/uZelCompactador.h"
-#include "support/ArquivosEspeciais.h"
+#include "support/ArquivosNaoRegulares.h"
 #include "support/TesteComum.h"
 #include "support/XmlEstrito.h"
 #include "document/uKVExpImpCotacaoDados.h"

@@ -97,8 +97,9 @@ TLocalizacaoItens::TLocalizacaoItens(TfmCotacao& janela)
     seguir();
 
     TMemoryTable& itens = janela.Editor().mmItens();
+    // The count reads stored values: it changes when a row is stored, not
+    // while a cell is typed into.
     connect(&itens, &TMemoryTable::RowsReset, this, &TLocalizacaoItens::PedirContagem);
-    connect(&itens, &TMemoryTable::RowChanged, this, &TLocalizacaoItens::PedirContagem);
     connect(&itens, &TMemoryTable::StateChanged, this, &TLocalizacaoItens::PedirContagem);
 }
 
