@@ -995,6 +995,8 @@ void TEditorCotacao::SalvarEmSegundoPlano()
                                                         mmGrupos());
         },
         [this] { ComFinal([this] { HabilitarControles(); }, [this] { RestaurarPosicoes(); }); });
+    if (FProxima && FExpImpCotacao)
+        FExpImpCotacao->DescartarGravacao(*FProxima);
     FProxima = std::move(gravacao);  // one still waiting is older: dropped
     if (!FGravando)
         IniciarGravacao();

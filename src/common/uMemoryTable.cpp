@@ -163,6 +163,7 @@ void TMemoryTable::Close()
     FVisao.clear();
     FPorId.clear();
     FLinhas.clear();
+    MudarEstruturaLinhas();
     FPos = -1;
     FEof = FBof = true;
     MudarEstado(TEstadoTabela::Inativa);
@@ -177,6 +178,7 @@ void TMemoryTable::EmptyTable()
     FVisao.clear();
     FPorId.clear();
     FLinhas.clear();
+    MudarEstruturaLinhas();
     FPos = -1;
     FEof = FBof = true;
     MudarEstado(TEstadoTabela::Navegacao);
@@ -268,6 +270,7 @@ void TMemoryTable::Post()
         TLinha* linha = FLinhaEditada;
         IndexarAlteracao(linha, FBuffer);
         linha->Valores = std::move(FBuffer);
+        linha->Marca = ++FMarca;
         DescartarPendente();
         MudarEstado(TEstadoTabela::Navegacao);
         if (Passa(linha->Valores)) {
@@ -289,6 +292,8 @@ void TMemoryTable::Post()
     } else {
         auto nova = std::make_unique<TLinha>(TLinha{FProximoId++, 0, -1, std::move(FBuffer)});
         TLinha* linha = nova.get();
+        MudarEstruturaLinhas();
+        linha->Marca = FMarca;
         if (TLinha* referencia = FReferenciaInsercao) {
             FLinhas.insert(OndeNaOrdem(FLinhas, referencia->Ordem), std::move(nova));
             quint64 ordem = 0;
@@ -358,6 +363,7 @@ void TMemoryTable::Delete()
     Desindexar(linha);
     FPorId.remove(linha->Id);
     FLinhas.erase(OndeNaOrdem(FLinhas, linha->Ordem));
+    MudarEstruturaLinhas();
     if (FVisao.empty()) {
         FPos = -1;
         FEof = FBof = true;
@@ -992,6 +998,16 @@ void TMemoryTable::PercorrerLinhas(const std::function<void(bool pendente)>& vis
     for (const std::unique_ptr<TLinha>& linha : FLinhas) {
         TLeituraDe leitura(FLeitura, &linha->Valores);
         visitar(FEstado == TEstadoTabela::Edicao && linha.get() == FLinhaEditada);
+    }
+}
+
+void TMemoryTable::PercorrerAlteradasDesde(quint64 desde, const std::function<void()>& visitar) const
+{
+    for (const std::unique_ptr<TLinha>& linha : FLinhas) {
+        if (linha->Marca <= desde)
+            continue;
+        TLeituraDe leitura(FLeitura, &linha->Valores);
+        visitar();
     }
 }
 

@@ -242,6 +242,18 @@ public:
     // yet and is not visited.
     void PercorrerLinhas(const std::function<void(bool pendente)>& visitar) const;
 
+    // --- Change marks ---
+    // Every row stored (an edit or an insertion posted) is marked with a
+    // number above every mark handed out before, for as long as the table
+    // lives. MarcaEstrutura changes whenever rows are inserted, deleted or
+    // emptied, or the table is opened or closed: a copy kept in step with the
+    // rows by their marks must then start again.
+    quint64 MarcaAlteracao() const { return FMarca; }
+    quint64 MarcaEstrutura() const { return FMarcaEstrutura; }
+    // The stored rows marked after desde, in stored order, read as
+    // PercorrerLinhas reads them (a row being edited: its stored values).
+    void PercorrerAlteradasDesde(quint64 desde, const std::function<void()>& visitar) const;
+
 Q_SIGNALS:
     void RowChanged(int linha);
     void RowsReset();
@@ -260,6 +272,7 @@ private:
         quint64 Ordem;  // grows with the stored order (renumbered by Insert)
         int Visao;      // position among the shown rows, -1 when filtered out
         std::vector<TValor> Valores;
+        quint64 Marca = 0;  // when last stored (MarcaAlteracao)
     };
     using TValores = std::vector<TValor>;
     // Per filtered field (ascending positions), the integer its value equals.
@@ -325,6 +338,9 @@ private:
     std::vector<TLinha*> FVisao;                   // shown rows
     QHash<quint64, TLinha*> FPorId;
     quint64 FProximoId = 1;
+    quint64 FMarca = 0;
+    quint64 FMarcaEstrutura = 0;
+    void MudarEstruturaLinhas() { FMarcaEstrutura = ++FMarca; }
 
     TEstadoTabela FEstado = TEstadoTabela::Inativa;
     int FPos = -1;

@@ -6,9 +6,11 @@
 #include "document/uKVExpImpCotacaoConst.h"
 #include "document/uKVExpImpCotacaoDados.h"
 #include "document/uKVManipulaBlobStreamHexa.h"
+#include "document/SincroniaTabelas.h"
 #include "exchange/uImpExpLog.h"
 
 #include <QHash>
+#include <QSet>
 #include <QVarLengthArray>
 
 namespace {
@@ -72,6 +74,17 @@ struct TChaveItem {
     bool operator==(const TChaveItem&) const = default;
 };
 
+// The log lines of copying the answers back, whichever way they are copied.
+const QString LogItensInicio = QStringLiteral("Atualizando os itens da tabela para os objetos...");
+const QString LogItensFim = QStringLiteral("Itens atualizados com sucesso.");
+const QString LogItensErro = QStringLiteral("Erro ao atualizar os itens.");
+const QString LogGrupoInicio = QStringLiteral("Atualiza as informações dos ites do Grupo...");
+const QString LogGrupoFim = QStringLiteral("Itens do grupo atualizados com sucesso.");
+const QString LogGrupoErro = QStringLiteral("Itens do grupo não foram atualizados.");
+const QString LogGruposInicio = QStringLiteral("Atualizando os Grupos de itens das tabelas de memoria...");
+const QString LogGruposFim = QStringLiteral("Grupos atualizados com sucesso.");
+const QString LogGruposErro = QStringLiteral("Erro ao atualizar os grupos de itens.");
+
 size_t qHash(const TChaveItem& chave, size_t semente = 0)
 {
     return qHashMulti(semente, chave.Codigo, chave.Material, chave.Tratamento);
@@ -129,7 +142,7 @@ void TItens::ImportarParaTabelas(TMemoryTable& mmItens, qint32 codigoGrupo) cons
 void TItens::AtualizarDasTabelas(TMemoryTable& mmItens)
 {
     TImpExpLogManager& log = ImpExpLog();
-    log.Adicionar(QStringLiteral("Atualizando os itens da tabela para os objetos..."));
+    log.Adicionar(LogItensInicio);
     try {
         // The first item of the list for each key: built backwards, so an
         // earlier item replaces a later one.
@@ -156,9 +169,9 @@ void TItens::AtualizarDasTabelas(TMemoryTable& mmItens)
             }
             mmItens.Next();
         }
-        log.Adicionar(QStringLiteral("Itens atualizados com sucesso."));
+        log.Adicionar(LogItensFim);
     } catch (...) {
-        log.AdicionarErro(QStringLiteral("Erro ao atualizar os itens."));
+        log.AdicionarErro(LogItensErro);
         throw;
     }
 }
@@ -182,14 +195,14 @@ void TGrupo::ImportarItensParaTabela(TMemoryTable& mmItens) const
 void TGrupo::AtualizarItensDaTabela(TMemoryTable& mmItens)
 {
     TImpExpLogManager& log = ImpExpLog();
-    log.Adicionar(QStringLiteral("Atualiza as informações dos ites do Grupo..."));
+    log.Adicionar(LogGrupoInicio);
     try {
         Itens.AtualizarDasTabelas(mmItens);
     } catch (...) {
-        log.AdicionarErro(QStringLiteral("Itens do grupo não foram atualizados."));
+        log.AdicionarErro(LogGrupoErro);
         throw;
     }
-    log.Adicionar(QStringLiteral("Itens do grupo atualizados com sucesso."));
+    log.Adicionar(LogGrupoFim);
 }
 
 void TGrupos::ImportarParaTabelas(TMemoryTable& mmGrupos, TMemoryTable& mmItens) const
@@ -223,7 +236,7 @@ void TGrupos::ImportarParaTabelas(TMemoryTable& mmGrupos, TMemoryTable& mmItens)
 void TGrupos::AtualizarDasTabelas(TMemoryTable& mmGrupos, TMemoryTable& mmItens)
 {
     TImpExpLogManager& log = ImpExpLog();
-    log.Adicionar(QStringLiteral("Atualizando os Grupos de itens das tabelas de memoria..."));
+    log.Adicionar(LogGruposInicio);
     try {
         // Every lot of each code, in list order.
         QHash<qint32, QVarLengthArray<TGrupo*, 1>> indice;
@@ -245,10 +258,10 @@ void TGrupos::AtualizarDasTabelas(TMemoryTable& mmGrupos, TMemoryTable& mmItens)
             }
             mmGrupos.Next();
         }
-        log.Adicionar(QStringLiteral("Grupos atualizados com sucesso."));
+        log.Adicionar(LogGruposFim);
     } catch (...) {
         // The save ends here; the list keeps all its lots and items.
-        log.AdicionarErro(QStringLiteral("Erro ao atualizar os grupos de itens."));
+        log.AdicionarErro(LogGruposErro);
         throw;
     }
 }
@@ -356,14 +369,32 @@ bool TDadosCotacao::ImportarParaTabelas(TMemoryTable& mmDados, TMemoryTable& mmG
     return resultado;
 }
 
-void TDadosCotacao::AtualizarDasTabelas(TMemoryTable& mmDados, TMemoryTable& mmGrupos, TMemoryTable& mmItens)
+namespace {
+
+// The header's answers from the mmDados row, then the list's by copiarLista,
+// between the header's log lines.
+template <class CopiarLista>
+void AtualizarCabecalho(TDadosCotacao& documento, TMemoryTable& mmDados, const CopiarLista& copiarLista)
 {
     TImpExpLogManager& log = ImpExpLog();
     const QString tipo = NomeTipoCotacao(mmDados.FieldByName(Nome("TIPOCOTACAO")).AsInteger());
     log.Adicionar(QStringLiteral("Atualizando a %1 da tabela de memória pra o objeto...").arg(tipo));
     try {
-        FornecedorCPFCNPJ = mmDados.FieldByName(Nome("FORNECEDORCPFCNPJ")).AsString();
-        ValorTotalCotado = mmDados.FieldByName(Nome("VALORTOTALCOTADO")).AsFloat();
+        documento.FornecedorCPFCNPJ = mmDados.FieldByName(Nome("FORNECEDORCPFCNPJ")).AsString();
+        documento.ValorTotalCotado = mmDados.FieldByName(Nome("VALORTOTALCOTADO")).AsFloat();
+        copiarLista();
+        log.Adicionar(QStringLiteral("Dados da %1 atualizados com sucesso.").arg(tipo));
+    } catch (...) {
+        log.AdicionarErro(QStringLiteral("Ao atualizar os dados da %1 da tabela em memória para os objetos.").arg(tipo));
+        throw;
+    }
+}
+
+} // namespace
+
+void TDadosCotacao::AtualizarDasTabelas(TMemoryTable& mmDados, TMemoryTable& mmGrupos, TMemoryTable& mmItens)
+{
+    AtualizarCabecalho(*this, mmDados, [&] {
         if (FormaJulgamento == fjGlobal || FormaJulgamento == fjPorItem) {
             if (Itens)
                 Itens->AtualizarDasTabelas(mmItens);
@@ -372,9 +403,200 @@ void TDadosCotacao::AtualizarDasTabelas(TMemoryTable& mmDados, TMemoryTable& mmG
             if (Grupos)
                 Grupos->AtualizarDasTabelas(mmGrupos, mmItens);
         }
-        log.Adicionar(QStringLiteral("Dados da %1 atualizados com sucesso.").arg(tipo));
-    } catch (...) {
-        log.AdicionarErro(QStringLiteral("Ao atualizar os dados da %1 da tabela em memória para os objetos.").arg(tipo));
-        throw;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Answers copied from the rows stored since the last copy
+
+namespace {
+
+bool PorLote(const TDadosCotacao& documento)
+{
+    return documento.FormaJulgamento == fjLote;
+}
+
+bool PorItem(const TDadosCotacao& documento)
+{
+    return documento.FormaJulgamento == fjGlobal || documento.FormaJulgamento == fjPorItem;
+}
+
+// Inserts valor; false when it was there already.
+template <class T>
+bool Contem(QSet<T>& conjunto, const T& valor)
+{
+    const qsizetype antes = conjunto.size();
+    conjunto.insert(valor);
+    return conjunto.size() != antes;
+}
+
+} // namespace
+
+void TSincroniaTabelas::Atualizar(TDadosCotacao& documento, TMemoryTable& mmDados, TMemoryTable& mmGrupos,
+                                  TMemoryTable& mmItens)
+{
+    const bool mesmasLinhas = FEmDia && FTabelaItens == &mmItens && FTabelaGrupos == &mmGrupos
+                              && FEstruturaItens == mmItens.MarcaEstrutura()
+                              && FEstruturaGrupos == mmGrupos.MarcaEstrutura();
+    if (!mesmasLinhas) {
+        FEmDia = false;
+        FIncremental = RegistrarEstrutura(documento, mmGrupos, mmItens);
+        FMarcaItens = 0;
     }
+    if (!FIncremental) {
+        documento.AtualizarDasTabelas(mmDados, mmGrupos, mmItens);
+        FEmDia = true;
+        return;
+    }
+    const quint64 marcaItens = mmItens.MarcaAlteracao();
+    FEmDia = false;  // until the copy is complete
+    if (FIndexado != &documento)
+        Indexar(documento);
+    CopiarAlteradas(documento, mmDados, mmGrupos, mmItens, FMarcaItens);
+    FMarcaItens = marcaItens;
+    FEmDia = true;
+}
+
+TSincroniaTabelas TSincroniaTabelas::ParaCopia() const
+{
+    TSincroniaTabelas copia;
+    copia.FEmDia = FEmDia;
+    copia.FIncremental = FIncremental;
+    copia.FTabelaItens = FTabelaItens;
+    copia.FTabelaGrupos = FTabelaGrupos;
+    copia.FEstruturaItens = FEstruturaItens;
+    copia.FEstruturaGrupos = FEstruturaGrupos;
+    copia.FMarcaItens = FMarcaItens;
+    return copia;
+}
+
+// Whether every item row names one item and every lot row one lot of the
+// document, so that a row changed can be copied alone.
+bool TSincroniaTabelas::RegistrarEstrutura(const TDadosCotacao& documento, TMemoryTable& mmGrupos,
+                                           TMemoryTable& mmItens)
+{
+    FTabelaItens = &mmItens;
+    FTabelaGrupos = &mmGrupos;
+    FEstruturaItens = mmItens.MarcaEstrutura();
+    FEstruturaGrupos = mmGrupos.MarcaEstrutura();
+    FIndexado = nullptr;
+    FItens.clear();
+    FGrupos.clear();
+
+    const bool lotes = PorLote(documento);
+    if (lotes ? !documento.Grupos : !(PorItem(documento) && documento.Itens))
+        return false;
+    if (lotes) {
+        QSet<qint32> codigos;
+        for (qsizetype g = 0; g < documento.Grupos->Count(); ++g)
+            if (!Contem(codigos, (*documento.Grupos)[g].Codigo))
+                return false;
+        QSet<qint32> linhas;
+        const TCampo& codGrupo = mmGrupos.FieldByName(Nome("CODGRUPO"));
+        bool unicas = true;
+        mmGrupos.PercorrerAlteradasDesde(0, [&] { unicas = unicas && Contem(linhas, codGrupo.AsInteger()); });
+        if (!unicas)
+            return false;
+    }
+    QSet<TChave> chaves;
+    chaves.reserve(mmItens.StoredRowCount());
+    const TCampo& grupo = mmItens.FieldByName(Nome("CODGRUPO"));
+    const TCampo& item = mmItens.FieldByName(Nome("ITEM"));
+    const TCampo& material = mmItens.FieldByName(Nome("CODMATERIAL"));
+    const TCampo& tratamento = mmItens.FieldByName(Nome("TRATAMENTO"));
+    bool unicas = true;
+    mmItens.PercorrerAlteradasDesde(0, [&] {
+        if (unicas)
+            unicas = Contem(chaves, TChave{lotes ? grupo.AsInteger() : 0, item.AsInteger(), material.AsInteger(),
+                                           tratamento.AsInteger()});
+    });
+    return unicas;
+}
+
+void TSincroniaTabelas::Indexar(TDadosCotacao& documento)
+{
+    FItens.clear();
+    FGrupos.clear();
+    // The first item of a list for each key takes the row's answers, as
+    // TItens::AtualizarDasTabelas does: built backwards.
+    auto indexarLista = [this](TItens& itens, qint32 grupo) {
+        for (qsizetype i = itens.Count() - 1; i >= 0; --i) {
+            TItem& item = itens[i];
+            FItens.insert({grupo, item.Codigo, item.CodigoMatServ, item.Tratamento}, &item);
+        }
+    };
+    if (PorLote(documento)) {
+        FGrupos.reserve(documento.Grupos->Count());
+        for (qsizetype g = 0; g < documento.Grupos->Count(); ++g) {
+            TGrupo& grupo = (*documento.Grupos)[g];
+            FGrupos.insert(grupo.Codigo, &grupo);
+            indexarLista(grupo.Itens, grupo.Codigo);
+        }
+    } else {
+        FItens.reserve(documento.Itens->Count());
+        indexarLista(*documento.Itens, 0);
+    }
+    FIndexado = &documento;
+}
+
+void TSincroniaTabelas::CopiarAlteradas(TDadosCotacao& documento, TMemoryTable& mmDados, TMemoryTable& mmGrupos,
+                                        TMemoryTable& mmItens, quint64 desdeItens)
+{
+    const bool lotes = PorLote(documento);
+    TImpExpLogManager& log = ImpExpLog();
+    auto copiarItens = [&] {
+        const TCampo& grupo = mmItens.FieldByName(Nome("CODGRUPO"));
+        const TCampo& item = mmItens.FieldByName(Nome("ITEM"));
+        const TCampo& material = mmItens.FieldByName(Nome("CODMATERIAL"));
+        const TCampo& tratamento = mmItens.FieldByName(Nome("TRATAMENTO"));
+        const TCampo& vlCotado = mmItens.FieldByName(Nome("VLCOTADO"));
+        const TCampo& marca = mmItens.FieldByName(Nome("ITEMMARCA"));
+        const TCampo& observacao = mmItens.FieldByName(Nome("ITEMOBSERVACAO"));
+        mmItens.PercorrerAlteradasDesde(desdeItens, [&] {
+            const auto achado = FItens.constFind(
+                {lotes ? grupo.AsInteger() : 0, item.AsInteger(), material.AsInteger(), tratamento.AsInteger()});
+            if (achado == FItens.cend())
+                return;
+            TItem& alvo = **achado;
+            alvo.ValorCotado = Arredondar(5, vlCotado.AsFloat());
+            alvo.Marca = marca.AsString();
+            alvo.Observacao = observacao.AsString();
+        });
+    };
+    AtualizarCabecalho(documento, mmDados, [&] {
+        if (!lotes) {
+            log.Adicionar(LogItensInicio);
+            try {
+                copiarItens();
+            } catch (...) {
+                log.AdicionarErro(LogItensErro);
+                throw;
+            }
+            log.Adicionar(LogItensFim);
+            return;
+        }
+        log.Adicionar(LogGruposInicio);
+        try {
+            // Every lot's total (a few thousand at most) with the lines a
+            // walk over the lots writes; the items' answers once, from the
+            // rows stored since the last copy.
+            const TCampo& codGrupo = mmGrupos.FieldByName(Nome("CODGRUPO"));
+            const TCampo& vlTotal = mmGrupos.FieldByName(Nome("VLTOTAL"));
+            mmGrupos.PercorrerLinhas([&](bool) {
+                const auto achado = FGrupos.constFind(codGrupo.AsInteger());
+                if (achado == FGrupos.cend())
+                    return;
+                (*achado)->Valor = Arredondar(2, vlTotal.AsFloat());
+                log.Adicionar(LogGrupoInicio);
+                log.Adicionar(LogItensInicio);
+                log.Adicionar(LogItensFim);
+                log.Adicionar(LogGrupoFim);
+            });
+            copiarItens();
+        } catch (...) {
+            log.AdicionarErro(LogGruposErro);
+            throw;
+        }
+        log.Adicionar(LogGruposFim);
+    });
 }

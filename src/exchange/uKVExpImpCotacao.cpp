@@ -104,6 +104,10 @@ bool TExpImpCotacao::Importar(const QString& nome, const QString& pasta, const Q
     ImpExpLog().Limpar();
     NomeArquivo = nome;
     ExtensaoArquivo = extensao;
+    // Whatever was copied from the tables belongs to the previous reading.
+    ++FLeitura;
+    FSincronia.Esquecer();
+    FEspelhos.clear();
     try {
         DefinirPastas(pasta, pastaTemp);
         bool ok = LerArquivo();
@@ -220,8 +224,8 @@ std::unique_ptr<TGravacaoCotacao> TExpImpCotacao::PrepararGravacao(const QString
         try {
             DefinirPastas(pasta, pastaTemp);
             CarregarObjetos(mmDados, mmItens, mmGrupos);
-            gravacao->Copia = std::make_unique<TDadosCotacao>(Cotacao);
-            IniciarGravacao(*gravacao, *gravacao->Copia);
+            gravacao->Espelho = EspelhoAtualizado(mmDados, mmItens, mmGrupos);
+            IniciarGravacao(*gravacao, gravacao->Espelho->Documento);
         } catch (...) {
             erro = std::current_exception();
         }
@@ -250,15 +254,59 @@ bool TExpImpCotacao::ConcluirGravacao(TGravacaoCotacao& gravacao)
 {
     if (gravacao.LogProprio)
         ImpExpLog().Linhas = gravacao.Log.Linhas;
+    DevolverEspelho(std::move(gravacao.Espelho));
     return AvisandoFalhaDeExportacao([&] { return AplicarGravacao(gravacao); });
 }
 
+void TExpImpCotacao::DescartarGravacao(TGravacaoCotacao& gravacao)
+{
+    DevolverEspelho(std::move(gravacao.Espelho));
+    gravacao.Documento = nullptr;
+}
+
+namespace {
+
+// The answers of the tables into documento.
+void CopiarRespostas(TDadosCotacao& documento, TSincroniaTabelas& sincronia, TMemoryTable& mmDados,
+                     TMemoryTable& mmItens, TMemoryTable& mmGrupos)
+{
+    sincronia.Atualizar(documento, mmDados, mmGrupos, mmItens);
+    if (documento.FornecedorCPFCNPJ.trimmed().isEmpty())
+        documento.FornecedorCPFCNPJ.clear();
+}
+
+} // namespace
+
 bool TExpImpCotacao::CarregarObjetos(TMemoryTable& mmDados, TMemoryTable& mmItens, TMemoryTable& mmGrupos)
 {
-    Cotacao.AtualizarDasTabelas(mmDados, mmGrupos, mmItens);
-    if (Cotacao.FornecedorCPFCNPJ.trimmed().isEmpty())
-        Cotacao.FornecedorCPFCNPJ.clear();
+    CopiarRespostas(Cotacao, FSincronia, mmDados, mmItens, mmGrupos);
     return true;
+}
+
+// A copy of Cotacao, just brought up to date from the tables, for a save
+// written on another thread: a kept copy brought up to date the same way
+// (only the rows stored since it was last), or a new one.
+std::unique_ptr<TEspelhoCotacao> TExpImpCotacao::EspelhoAtualizado(TMemoryTable& mmDados, TMemoryTable& mmItens,
+                                                                   TMemoryTable& mmGrupos)
+{
+    if (FSincronia.Incremental() && !FEspelhos.empty()) {
+        std::unique_ptr<TEspelhoCotacao> espelho = std::move(FEspelhos.back());
+        FEspelhos.pop_back();
+        // Its lines are those Cotacao's copy has just written.
+        TImpExpLogManager descartado;
+        const TDesvioLog silencio(&descartado);
+        CopiarRespostas(espelho->Documento, espelho->Sincronia, mmDados, mmItens, mmGrupos);
+        return espelho;
+    }
+    auto espelho = std::make_unique<TEspelhoCotacao>(TEspelhoCotacao{Cotacao, FSincronia.ParaCopia(), FLeitura});
+    return espelho;
+}
+
+void TExpImpCotacao::DevolverEspelho(std::unique_ptr<TEspelhoCotacao> espelho)
+{
+    // Two are enough: one being written, one waiting.
+    if (espelho && espelho->Leitura == FLeitura && FSincronia.Incremental() && FEspelhos.size() < 2)
+        FEspelhos.push_back(std::move(espelho));
 }
 
 QString TExpImpCotacao::NovoNomeArquivo() const
@@ -287,11 +335,6 @@ void TExpImpCotacao::EscreverGravacao(TGravacaoCotacao& gravacao) noexcept
         const TDesvioLog desvio(gravacao.LogProprio ? &gravacao.Log : nullptr);
         TImpExpLogManager& log = ImpExpLog();
         const QByteArray xml = GerarXmlCotacao(*gravacao.Documento);
-        // A copy is freed here, not on the window's thread.
-        if (gravacao.Copia) {
-            gravacao.Documento = nullptr;
-            gravacao.Copia.reset();
-        }
 
         log.Adicionar(QStringLiteral("Salvando arquivo VQZ."));
         try {

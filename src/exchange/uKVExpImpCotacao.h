@@ -18,6 +18,7 @@
 // Both directions also remove, from the folder of the .vqz, the copies an
 // interrupted save left there (RemoverCopiasAbandonadas).
 
+#include "document/SincroniaTabelas.h"
 #include "document/uKVExpImpCotacaoDados.h"
 #include "exchange/TemporariosCotacao.h"
 #include "exchange/uImpExpLog.h"
@@ -27,15 +28,25 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TMemoryTable;
 struct TXmlCotacao;
 
+// A copy of the driver's document for a save written on another thread,
+// kept for the next save once written and brought up to date from the rows
+// stored since.
+struct TEspelhoCotacao {
+    TDadosCotacao Documento;
+    TSincroniaTabelas Sincronia;
+    quint64 Leitura = 0;  // the driver's file read it copies
+};
+
 // One export taken apart, so that the file can be written on another thread
 // (see TExpImpCotacao::PrepararGravacao).
 struct TGravacaoCotacao {
-    std::unique_ptr<TDadosCotacao> Copia;      // the document as it was when prepared (freed once written out)
-    const TDadosCotacao* Documento = nullptr;  // what is written: Copia or the driver's own
+    std::unique_ptr<TEspelhoCotacao> Espelho;  // the document as it was when prepared
+    const TDadosCotacao* Documento = nullptr;  // what is written: Espelho's or the driver's own
     QString Diretorio;                         // folder of the .vqz
     QString PastaTemp;                         // folder of the temporary XML file
     std::exception_ptr ErroPastaTemp;          // why there is none
@@ -93,6 +104,9 @@ public:
     //    NomeArquivo follows, or the failure is told and passed on, as by
     //    Exportar.
     bool ConcluirGravacao(TGravacaoCotacao& gravacao);
+    // A save prepared and never written (a later one replaced it): its copy
+    // serves the next one.
+    void DescartarGravacao(TGravacaoCotacao& gravacao);
 
     TDadosCotacao Cotacao;
     QString Diretorio;     // folder of the .vqz files, ending with the separator
@@ -111,4 +125,11 @@ private:
     bool AplicarGravacao(const TGravacaoCotacao& gravacao);
     QString NovoNomeArquivo() const;
     void DefinirPastas(const QString& pasta, const QString& pastaTemp);
+    std::unique_ptr<TEspelhoCotacao> EspelhoAtualizado(TMemoryTable& mmDados, TMemoryTable& mmItens,
+                                                       TMemoryTable& mmGrupos);
+    void DevolverEspelho(std::unique_ptr<TEspelhoCotacao> espelho);
+
+    TSincroniaTabelas FSincronia;  // Cotacao against the tables
+    quint64 FLeitura = 0;          // counts the files read into Cotacao
+    std::vector<std::unique_ptr<TEspelhoCotacao>> FEspelhos;  // copies not being written
 };

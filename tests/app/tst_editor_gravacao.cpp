@@ -44,6 +44,28 @@ QString XmlPorLote()
                                    {{1, 20, QStringLiteral("Sabao"), 5, 0, 8, 1}}}}));
 }
 
+// Lots with items of both quotas' treatments and a tender by item with
+// quotas: the saves copy rows the filters hide at the time.
+QString XmlLotesVarios()
+{
+    QList<TLoteTeste> lotes;
+    for (int g = 1; g <= 6; ++g) {
+        QList<TItemTeste> itens;
+        for (int i = 1; i <= 5; ++i)
+            itens.append({i, 100 * g + i, QStringLiteral("Item %1 do lote %2").arg(i).arg(g), double(i), 0, 90, 1});
+        lotes.append({g, QStringLiteral("Lote %1").arg(g), 0, 1, itens});
+    }
+    return XmlLicitacao(QStringLiteral("12/2019"), QStringLiteral("Cc"), QStringLiteral("Gi"), 1, XmlLotes(lotes));
+}
+
+QString XmlComCotas()
+{
+    QList<TItemTeste> itens;
+    for (int i = 1; i <= 12; ++i)
+        itens.append({i, 700 + i, QStringLiteral("Material %1").arg(i), double(i % 4 + 1), 0, 60, i % 2 ? 3 : 4});
+    return XmlLicitacao(QStringLiteral("12/2019"), QStringLiteral("Cc"), QStringLiteral("Gl"), 4, XmlItens(itens));
+}
+
 struct TEditorTeste {
     QTemporaryDir Pasta;
     TEditorCotacao Editor;
@@ -124,6 +146,74 @@ private Q_SLOTS:
         QCOMPARE(ImpExpLog().Linhas.last(), QStringLiteral("Arquivo VQZ salvo com sucesso."));
         QVERIFY(mensagens.Mensagens().isEmpty());
         QVERIFY(SemTemporarios());
+    }
+
+    // Many posts over rows of every lot, quota and item, some saves left to
+    // coalesce and some waited for (the copies written are kept and brought
+    // up to date for the next saves): the answer is the one a walk over
+    // every row of the tables into the received document gives, with the
+    // same log lines, and it passes a strict parser.
+    void copiaDasLinhasAlteradas_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<bool>("emSegundoPlano");
+        QTest::newRow("por item, segundo plano") << XmlGrande(300) << true;
+        QTest::newRow("por lote, segundo plano") << XmlLotesVarios() << true;
+        QTest::newRow("cotas, segundo plano") << XmlComCotas() << true;
+        QTest::newRow("por lote, direto") << XmlLotesVarios() << false;
+        QTest::newRow("cotas, direto") << XmlComCotas() << false;
+    }
+    void copiaDasLinhasAlteradas()
+    {
+        QFETCH(QString, xml);
+        QFETCH(bool, emSegundoPlano);
+        TEditorTeste e(xml, emSegundoPlano);
+        TApresentadorRoteirizado mensagens;
+        TEditorCotacao& ed = e.Editor;
+        quint32 semente = 12345;
+        auto sorteio = [&semente](int n) {
+            semente = semente * 1103515245u + 12345u;
+            return int((semente >> 16) % quint32(n));
+        };
+        for (int k = 1; k <= 80; ++k) {
+            if (!ed.mmGrupos().IsEmpty())
+                ed.mmGrupos().SetRecNo(sorteio(ed.mmGrupos().RecordCount()) + 1);
+            if (ed.mmCotas().RecordCount() == 2)
+                ed.mmCotas().SetRecNo(sorteio(2) + 1);
+            e.Itens().SetRecNo(sorteio(e.Itens().RecordCount()) + 1);
+            e.Postar(QString::number(k % 40 + 1) + QStringLiteral(",") + QString::number(k % 100),
+                     k % 3 ? QStringLiteral("Marca %1").arg(k) : QString());
+            if (k % 7 == 0)
+                QVERIFY(e.Terminar());
+            else if (k % 5 == 0)
+                QCoreApplication::processEvents();
+        }
+        // One more once every save is written: its copy is one kept from before.
+        QVERIFY(e.Terminar());
+        e.Itens().First();
+        e.Postar(QStringLiteral("2,5"), QStringLiteral("Última"));
+        QVERIFY(e.Terminar());
+        const QStringList linhasGravacao = ImpExpLog().Linhas;
+        QCOMPARE(Arquivos(e.Pasta.path()), QStringList{Resposta});
+        ConferirXmlDaResposta(e.Caminho(Resposta));
+
+        // The received document, every row walked into it.
+        TDadosCotacao esperado;
+        LerXmlCotacao(xml.toLatin1(), esperado);
+        TImpExpLogManager linhasPercurso;
+        {
+            const TDesvioLog desvio(&linhasPercurso);
+            ed.mmItens().SetFiltered(false);  // walking the lots narrows it to each one
+            esperado.AtualizarDasTabelas(ed.mmDados(), ed.mmGrupos(), ed.mmItens());
+        }
+        QCOMPARE(QString::fromLatin1(DescompactarBytes(VersaoFormatoCotacao(), LerBytes(e.Caminho(Resposta)),
+                                                       Resposta)),
+                 QString::fromLatin1(GerarXmlCotacao(esperado)));
+        QVERIFY(!linhasPercurso.Linhas.isEmpty());
+        const qsizetype inicio = linhasGravacao.indexOf(linhasPercurso.Linhas.first());
+        QVERIFY(inicio >= 0);
+        QCOMPARE(linhasGravacao.mid(inicio, linhasPercurso.Linhas.size()), linhasPercurso.Linhas);
+        QVERIFY(mensagens.Mensagens().isEmpty());
     }
 
     // Posts faster than the saves: the saves coalesce and the file ends

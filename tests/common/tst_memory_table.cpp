@@ -306,6 +306,69 @@ private Q_SLOTS:
         QCOMPARE(Mostrados(*t), QList<int>({3, 4, 5}));
     }
 
+    // Each stored row carries the mark of its last store: a walk from a mark
+    // sees the rows stored since, filtered out or not, and nothing else; a
+    // cancelled edit marks nothing; inserting and deleting rows change the
+    // structure's mark, editing does not.
+    void marcasDeAlteracao()
+    {
+        auto t = TabelaDeLotes();
+        TCampo& item = t->FieldByName(QStringLiteral("Item"));
+        TCampo& valor = t->FieldByName(QStringLiteral("Valor"));
+        auto alteradas = [&](quint64 desde) {
+            QList<int> itens;
+            t->PercorrerAlteradasDesde(desde, [&] { itens << item.AsInteger(); });
+            return itens;
+        };
+        QCOMPARE(alteradas(0), QList<int>({1, 2, 3, 4, 5, 6}));
+        const quint64 estrutura = t->MarcaEstrutura();
+        const quint64 inicio = t->MarcaAlteracao();
+        QVERIFY(alteradas(inicio).isEmpty());
+
+        t->SetFilter(QStringLiteral("CodGrupo = 2"));
+        t->SetFiltered(true);
+        t->SetRecNo(2);  // item 4
+        t->Edit();
+        valor.SetAsFloat(7);
+        t->Post();
+        t->SetFiltered(false);
+        t->SetRecNo(1);
+        t->Edit();
+        valor.SetAsFloat(8);
+        t->Post();
+        const quint64 depoisDeDois = t->MarcaAlteracao();
+        t->SetRecNo(6);
+        t->Edit();
+        valor.SetAsFloat(9);
+        t->Cancel();
+        QCOMPARE(alteradas(inicio), QList<int>({1, 4}));
+        QVERIFY(alteradas(depoisDeDois).isEmpty());
+        QCOMPARE(t->MarcaEstrutura(), estrutura);
+
+        // Row 4 edited again while the walk runs sees its stored value.
+        t->SetRecNo(4);
+        t->Edit();
+        valor.SetAsFloat(-1);
+        QList<double> vistos;
+        t->PercorrerAlteradasDesde(inicio, [&] { vistos << valor.AsFloat(); });
+        QCOMPARE(vistos, QList<double>({8, 7}));
+        t->Post();
+        QCOMPARE(alteradas(depoisDeDois), QList<int>{4});
+
+        t->Append();
+        item.SetAsInteger(7);
+        t->Post();
+        const quint64 aposInclusao = t->MarcaEstrutura();
+        QVERIFY(aposInclusao > estrutura);
+        QCOMPARE(alteradas(depoisDeDois), QList<int>({4, 7}));
+        t->First();
+        t->Delete();
+        QVERIFY(t->MarcaEstrutura() > aposInclusao);
+        t->EmptyTable();
+        QVERIFY(t->MarcaEstrutura() > aposInclusao);
+        QVERIFY(alteradas(0).isEmpty());
+    }
+
     void faixaDoInteiro16_data()
     {
         QTest::addColumn<TTipoCampo>("tipo");

@@ -561,7 +561,8 @@ private Q_SLOTS:
     }
 
     // An error while copying the answers back ends the save before any file
-    // is written; a silent cancellation shows nothing.
+    // is written; a silent cancellation shows nothing. A repeated item makes
+    // the copy walk the rows, where a hook can fail.
     void falhaAoCopiarRespostas_data()
     {
         QTest::addColumn<bool>("silenciosa");
@@ -571,7 +572,10 @@ private Q_SLOTS:
     void falhaAoCopiarRespostas()
     {
         QFETCH(bool, silenciosa);
-        Gravar(QStringLiteral("recebido.vqz"), Vqz(Licitacao("12/2019")));
+        const QString repetido = QString(ItensLicitacao).replace(
+            QStringLiteral("</itens>"), QStringLiteral("<item><itemcodigo>1</itemcodigo><matservidigo>10</matservidigo>"
+                                                       "<itemtratamento>1</itemtratamento></item></itens>"));
+        Gravar(QStringLiteral("recebido.vqz"), Vqz(Licitacao("12/2019", QStringLiteral("Pi"), repetido)));
         TExpImpCotacao driver;
         QVERIFY(Importar(driver, QStringLiteral("recebido")));
         FTabelas->mmItens.SetEvent(TEventoTabela::AfterScroll, [silenciosa](TMemoryTable&) {
