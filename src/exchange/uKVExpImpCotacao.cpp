@@ -13,6 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -84,6 +90,48 @@ void GravarTemporario(const QString& caminho, const QByteArray& xml)
                         .arg(caminho, arquivo.errorString()));
     }
 }
+
+// Runs escrever on a thread of its own while the caller goes on (at once,
+// when no thread can be had); Concluir waits for it and passes its error on.
+class TEscritaAoLado {
+public:
+    explicit TEscritaAoLado(std::function<void()> escrever) : FEscrever(std::move(escrever))
+    {
+        try {
+            FThread = std::thread([this] { Executar(); });
+        } catch (const std::system_error&) {
+            Executar();
+        }
+    }
+    ~TEscritaAoLado()
+    {
+        if (FThread.joinable())
+            FThread.join();
+    }
+    TEscritaAoLado(const TEscritaAoLado&) = delete;
+    TEscritaAoLado& operator=(const TEscritaAoLado&) = delete;
+
+    void Concluir()
+    {
+        if (FThread.joinable())
+            FThread.join();
+        if (FErro)
+            std::rethrow_exception(FErro);
+    }
+
+private:
+    void Executar() noexcept
+    {
+        try {
+            FEscrever();
+        } catch (...) {
+            FErro = std::current_exception();
+        }
+    }
+    std::function<void()> FEscrever;
+    std::exception_ptr FErro;
+    std::thread FThread;
+};
 
 // Shows the failure of an operation with the error's own text as details.
 // Returns so that the caller passes the error on.
@@ -343,19 +391,28 @@ void TExpImpCotacao::EscreverGravacao(TGravacaoCotacao& gravacao) noexcept
             const QString temporario = NaPasta(gravacao.PastaTemp, gravacao.NovoNome);
             const TRemoverAoFim removerTemporario(temporario);
 
+            // The temporary file is written beside the packing, which takes
+            // the same bytes from memory; the new .vqz replaces the old one
+            // only once the temporary file is complete.
             log.Adicionar(QStringLiteral("Salvando arquivo temporário."));
-            GravarTemporario(temporario, xml);
+            TEscritaAoLado temporarioAoLado([&] { GravarTemporario(temporario, xml); });
+            bool compactado = false;
+            std::exception_ptr erroCompactacao;
+            try {
+                compactado = CompactarXml(VersaoFormatoCotacao(), gravacao.Diretorio, temporario, xml,
+                                          [&] { temporarioAoLado.Concluir(); });
+            } catch (...) {
+                erroCompactacao = std::current_exception();
+            }
+            temporarioAoLado.Concluir();  // its failure is the save's, whatever the packing did
             log.Adicionar(QStringLiteral("Arquivo temporário salvo com sucesso."));
 
             log.Adicionar(QStringLiteral("Comprimindo arquivo..."));
-            bool compactado = false;
-            try {
-                compactado = CompactarArquivo(VersaoFormatoCotacao(), gravacao.Diretorio, temporario);
-            } catch (...) {
+            if (erroCompactacao) {
                 // The previous .vqz and NomeArquivo stay as they were.
                 QFile::remove(temporario);
                 log.Adicionar(QStringLiteral("Arquivo temporário deletado."));
-                throw;
+                std::rethrow_exception(erroCompactacao);
             }
             if (compactado)
                 log.Adicionar(QStringLiteral("Arquivo comprimido com sucesso."));

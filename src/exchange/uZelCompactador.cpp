@@ -354,17 +354,20 @@ void CompactarFluxo(const TVersao& versao, QIODevice& entrada, QIODevice& saida,
     bool haSeguinte = false;
     bool fim = false;
     while (!fim) {
+        // Whole blocks of new bytes, so that blocks start at multiples of
+        // their size as in memory.
+        const qsizetype capacidade = anteriores + TamanhoBlocoCompressao * BlocosPorLoteCompressao;
         qsizetype cheio = anteriores;
         if (haSeguinte)
             lote[cheio++] = seguinte;
-        while (cheio < lote.size()) {
-            const qint64 lidos = LerBloco(entrada, lote.data() + cheio, lote.size() - cheio, nomeEntrada);
+        while (cheio < capacidade) {
+            const qint64 lidos = LerBloco(entrada, lote.data() + cheio, capacidade - cheio, nomeEntrada);
             if (lidos == 0)
                 break;
             cheio += qsizetype(lidos);
         }
         // Only the last block may finish the stream: look one byte ahead.
-        haSeguinte = cheio == lote.size() && LerBloco(entrada, &seguinte, 1, nomeEntrada) == 1;
+        haSeguinte = cheio == capacidade && LerBloco(entrada, &seguinte, 1, nomeEntrada) == 1;
         fim = !haSeguinte;
 
         const qsizetype novos = cheio - anteriores;
@@ -407,6 +410,52 @@ void CompactarFluxo(const TVersao& versao, QIODevice& entrada, QIODevice& saida,
     GravarBloco(saida, cabecalho.Bytes().constData(), TCabecalhoVqz::Tamanho, nomeSaida);
     if (!saida.seek(fimSaida))
         ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo \"%1\"."), nomeSaida, saida);
+}
+
+// CompactarFluxo's bytes for an XML already in memory: every block and the
+// MD5 in one parallel pass, with nothing copied.
+void CompactarMemoria(const TVersao& versao, QByteArrayView xml, QIODevice& saida, const QString& nomeSaida)
+{
+    TCabecalhoVqz cabecalho;
+    cabecalho.Identificador = TCabecalhoVqz::IdentificadorVqz;
+    cabecalho.Versao = versao;
+
+    const qsizetype total = xml.size();
+    const int blocos = int(qMax<qsizetype>(1, (total + TamanhoBlocoCompressao - 1) / TamanhoBlocoCompressao));
+    std::vector<QByteArray> comprimidos(static_cast<size_t>(blocos));
+    std::vector<uLong> adlers(static_cast<size_t>(blocos));
+    QByteArray resumo;
+    const auto limites = [&](int j) {
+        const qsizetype de = qsizetype(j) * TamanhoBlocoCompressao;
+        return std::pair(de, qMin(TamanhoBlocoCompressao, total - de));
+    };
+    // The MD5 first: the longest task, the others share the cores meanwhile.
+    ExecutarEmParalelo(blocos + 1, [&](int tarefa) {
+        if (tarefa == 0) {
+            resumo = QCryptographicHash::hash(xml, QCryptographicHash::Md5);
+            return;
+        }
+        const int j = tarefa - 1;
+        const auto [de, tamanho] = limites(j);
+        const qsizetype dicionario = qMin(de, JanelaDeflate);
+        comprimidos[size_t(j)] = DeflateBloco(xml.sliced(de - dicionario, dicionario), xml.sliced(de, tamanho),
+                                              j == blocos - 1);
+        adlers[size_t(j)] =
+            adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(xml.data() + de), uInt(tamanho));
+    });
+
+    cabecalho.ResumoMD5 = ParaResumo(resumo);
+    GravarBloco(saida, cabecalho.Bytes().constData(), TCabecalhoVqz::Tamanho, nomeSaida);
+    // zlib's header for a 32 KiB window at the default level.
+    GravarBloco(saida, "\x78\x9C", 2, nomeSaida);
+    uLong adler = adler32(0, nullptr, 0);
+    for (int j = 0; j < blocos; ++j) {
+        adler = adler32_combine(adler, adlers[size_t(j)], z_off_t(limites(j).second));
+        GravarBloco(saida, comprimidos[size_t(j)].constData(), comprimidos[size_t(j)].size(), nomeSaida);
+    }
+    char trailer[4];
+    qToBigEndian<quint32>(quint32(adler), trailer);
+    GravarBloco(saida, trailer, 4, nomeSaida);
 }
 
 TCabecalhoVqz LerCabecalhoVqz(QIODevice& entrada, const TVersao& esperada, const QString& nomeVqz)
@@ -544,26 +593,32 @@ bool DescompactarArquivo(const TVersao& esperada, const QString& pasta, const QS
     return LerVqz(esperada, NomeArquivoVqz(pasta, caminhoXml), caminhoXml, limite);
 }
 
-void GravarVqzDeBytes(const TVersao& versao, const QByteArray& xml, const QString& caminhoVqz)
+void GravarVqzDeBytes(const TVersao& versao, const QByteArray& xml, const QString& caminhoVqz,
+                      const std::function<void()>& antesDeConfirmar)
 {
-    QByteArray dados = xml;
-    QBuffer entrada(&dados);
-    entrada.open(QIODevice::ReadOnly);
     QSaveFile saida(caminhoVqz);
     AbrirGravacao(saida);
-    CompactarFluxo(versao, entrada, saida, QString(), caminhoVqz);
+    CompactarMemoria(versao, xml, saida, caminhoVqz);
+    if (antesDeConfirmar)
+        antesDeConfirmar();  // may throw: the previous file then stays
     Confirmar(saida);
+}
+
+bool CompactarXml(const TVersao& versao, const QString& pasta, const QString& caminhoXml, const QByteArray& xml,
+                  const std::function<void()>& antesDeConfirmar)
+{
+    if (!QFileInfo(pasta).isDir())
+        return false;
+    GravarVqzDeBytes(versao, xml, NomeArquivoVqz(pasta, caminhoXml), antesDeConfirmar);
+    return true;
 }
 
 QByteArray CompactarBytes(const TVersao& versao, const QByteArray& xml)
 {
-    QByteArray dados = xml;
-    QBuffer entrada(&dados);
-    entrada.open(QIODevice::ReadOnly);
     QByteArray vqz;
     QBuffer saida(&vqz);
     saida.open(QIODevice::WriteOnly);
-    CompactarFluxo(versao, entrada, saida, QString(), QString());
+    CompactarMemoria(versao, xml, saida, QString());
     return vqz;
 }
 

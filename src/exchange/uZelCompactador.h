@@ -12,7 +12,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+
 #include <array>
+#include <functional>
 
 class QIODevice;
 
@@ -49,10 +51,11 @@ public:
 // The body is one standard zlib stream made of blocks of this many bytes of
 // XML, deflated in parallel: each a raw deflate at the default level primed
 // with the 32 KiB before it, ending on a byte boundary (the last one ends the
-// stream). Blocks are deflated BlocosPorLoteCompressao at a time. The bytes
+// stream). Blocks read from a file are deflated BlocosPorLoteCompressao at a
+// time, blocks in memory all at once. The bytes
 // depend on the XML alone, not on the number of cores; an XML of at most one
 // block gives exactly what zlib's one-shot compress2 gives.
-inline constexpr qsizetype TamanhoBlocoCompressao = 256 * 1024;
+inline constexpr qsizetype TamanhoBlocoCompressao = 128 * 1024;
 inline constexpr int BlocosPorLoteCompressao = 8;
 
 // Largest XML a .vqz may expand to; anything larger is refused as invalid.
@@ -79,9 +82,18 @@ bool VersaoCompativel(const TVersao& doArquivo, const TVersao& esperada);
 // cannot be read or written throws EErro; the previous .vqz is then intact.
 bool CompactarArquivo(const TVersao& versao, const QString& pasta, const QString& caminhoXml);
 
-// Packs xml, already in memory, into caminhoVqz through a temporary sibling.
-// Errors as GravarVqz.
-void GravarVqzDeBytes(const TVersao& versao, const QByteArray& xml, const QString& caminhoVqz);
+// Packs xml, already in memory, into caminhoVqz through a temporary sibling,
+// the same bytes GravarVqz makes of a file holding it. Errors as GravarVqz.
+// antesDeConfirmar runs once the new file is written, before it replaces the
+// old one; an error out of it leaves the old one as it was.
+void GravarVqzDeBytes(const TVersao& versao, const QByteArray& xml, const QString& caminhoVqz,
+                      const std::function<void()>& antesDeConfirmar = {});
+
+// CompactarArquivo for an XML file whose bytes are also in memory (xml): they
+// are packed from there, and the file at caminhoXml only names the .vqz. False
+// (and nothing written) when the folder is missing.
+bool CompactarXml(const TVersao& versao, const QString& pasta, const QString& caminhoXml, const QByteArray& xml,
+                  const std::function<void()>& antesDeConfirmar = {});
 
 // Unpacks NomeArquivoVqz(pasta, caminhoXml) into caminhoXml. False when there
 // is no such .vqz (or it is not a regular file). A bad file throws EZelException; a file that cannot be

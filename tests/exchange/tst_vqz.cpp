@@ -321,7 +321,8 @@ private Q_SLOTS:
 
     // The body deflated in parallel blocks is one standard zlib stream: plain
     // inflate and zlib's uncompress give the XML back byte for byte, at every
-    // boundary of the blocks and of the lots they are deflated in.
+    // boundary of the blocks and of the lots a file is read in; packing from
+    // memory and from a file give the same bytes.
     void fluxoParalelo_data()
     {
         QTest::addColumn<QByteArray>("xml");
@@ -382,6 +383,13 @@ private Q_SLOTS:
         QVERIFY(DescompactarBytes(Formato, vqz, QStringLiteral("COT")) == xml);
         if (xml.size() <= TamanhoBlocoCompressao)
             QCOMPARE(vqz, VqzIndependente(Formato, xml));
+
+        // Packed from a file, read a lot at a time: the same bytes.
+        TPastas p;
+        const QString caminhoXml = p.Trabalho + QStringLiteral("/COT.xml");
+        GravarArquivo(caminhoXml, xml);
+        QVERIFY(CompactarArquivo(Formato, p.Vqz, caminhoXml));
+        QVERIFY(LerArquivo(p.Vqz + QStringLiteral("/COT.vqz")) == vqz);
     }
 
     void leituraDeOutraOrigem_data()
