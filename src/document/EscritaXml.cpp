@@ -163,7 +163,7 @@ char* TEscritaXml::Acrescentar(qsizetype quantidade)
 
 qsizetype TEscritaXml::TamanhoRecuo() const
 {
-    return FDados.isEmpty() ? 0 : 1 + Nivel();
+    return FDados.isEmpty() && !FContinuacao ? 0 : 1 + Nivel();
 }
 
 char* TEscritaXml::EscreverRecuo(char* p) const
@@ -302,6 +302,23 @@ void TEscritaXml::VoltarA(const TMarca& marca)
     if (marca.Nivel < Nivel())
         FAbertos.resize(size_t(marca.Nivel));
     FAposAbertura = marca.AposAbertura;
+}
+
+TEscritaXml TEscritaXml::Continuacao() const
+{
+    TEscritaXml parte;
+    parte.FAbertos = FAbertos;
+    parte.FContinuacao = true;
+    return parte;
+}
+
+void TEscritaXml::Anexar(const TEscritaXml& parte)
+{
+    if (parte.FDados.isEmpty())
+        return;
+    char* p = Acrescentar(parte.FDados.size());
+    std::memcpy(p, parte.FDados.constData(), size_t(parte.FDados.size()));
+    FAposAbertura = -1;
 }
 
 QByteArray TEscritaXml::Extrair()

@@ -69,6 +69,12 @@ public:
     TMarca Marca() const;
     void VoltarA(const TMarca& marca);
 
+    // An empty writer that goes on from here: the same elements open, its
+    // first tag on a new line. What it writes is appended by Anexar, at the
+    // same level, as if written here.
+    TEscritaXml Continuacao() const;
+    void Anexar(const TEscritaXml& parte);
+
     // Number of elements open.
     qsizetype Nivel() const { return qsizetype(FAbertos.size()); }
 
@@ -91,4 +97,5 @@ private:
     // Size of the output right after the last start tag; -1 when something
     // else has been written since.
     qsizetype FAposAbertura = -1;
+    bool FContinuacao = false;  // goes on from another writer's output
 };

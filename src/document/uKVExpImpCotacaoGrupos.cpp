@@ -1,5 +1,7 @@
 #include "document/uKVExpImpCotacaoGrupos.h"
 
+
+#include "document/EscritaParalela.h"
 #include "document/EscritaXml.h"
 #include "document/LeituraXml.h"
 #include "document/uKVExpImpCotacaoConst.h"
@@ -8,6 +10,9 @@
 #include <stdexcept>
 
 namespace {
+
+// Fewer lots than this are written on one core (their items may still share the cores).
+constexpr qsizetype MinimoLotesEmParalelo = 64;
 
 // Children of a lot, in written order ("grupotratamento" for tenders only).
 enum CampoGrupo { gCodigo, gDescricao, gValor, gTratamento, gItens, gTotal };
@@ -97,19 +102,20 @@ void TGrupos::Gerar(TEscritaXml& escrita, bool licitacao) const
     const TEscritaXml::TMarca inicio = escrita.Marca();
     try {
         escrita.AbrirElemento(NomeGrupos);
-        for (const auto& grupo : FGrupos) {
-            escrita.AbrirElemento(NomeGrupo);
-            escrita.ElementoInteiro(NomesGrupo[gCodigo], grupo->Codigo);
-            escrita.ElementoTexto(NomesGrupo[gDescricao], grupo->Descricao);
-            escrita.ElementoDecimal(NomesGrupo[gValor], grupo->Valor);
+        EscreverPartes(escrita, qsizetype(FGrupos.size()), MinimoLotesEmParalelo, [&](qsizetype g, TEscritaXml& saida) {
+            const TGrupo& grupo = *FGrupos[size_t(g)];
+            saida.AbrirElemento(NomeGrupo);
+            saida.ElementoInteiro(NomesGrupo[gCodigo], grupo.Codigo);
+            saida.ElementoTexto(NomesGrupo[gDescricao], grupo.Descricao);
+            saida.ElementoDecimal(NomesGrupo[gValor], grupo.Valor);
             if (licitacao) {
-                escrita.ElementoInteiro(NomesGrupo[gTratamento], grupo->Tratamento);
-                grupo->GerarItensXML(escrita);
+                saida.ElementoInteiro(NomesGrupo[gTratamento], grupo.Tratamento);
+                grupo.GerarItensXML(saida);
             } else {
-                grupo->GerarItensXMLPesquisa(escrita);
+                grupo.GerarItensXMLPesquisa(saida);
             }
-            escrita.FecharElemento();
-        }
+            saida.FecharElemento();
+        });
         escrita.FecharElemento();
     } catch (...) {
         ImpExpLog().AdicionarErro(QStringLiteral("Erro ao exportar os grupos para o arquivo."));

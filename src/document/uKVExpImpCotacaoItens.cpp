@@ -1,5 +1,7 @@
 #include "document/uKVExpImpCotacaoItens.h"
 
+
+#include "document/EscritaParalela.h"
 #include "document/EscritaXml.h"
 #include "document/LeituraXml.h"
 #include "document/uKVExpImpCotacaoConst.h"
@@ -8,6 +10,9 @@
 #include <stdexcept>
 
 namespace {
+
+// Lists shorter than this are written on one core: sharing them costs more than it saves.
+constexpr qsizetype MinimoItensEmParalelo = 512;
 
 // Leaves of a tender item, in written order.
 enum CampoLicitacao {
@@ -175,14 +180,15 @@ void TItens::Gerar(TEscritaXml& escrita, bool licitacao) const
     const TEscritaXml::TMarca inicio = escrita.Marca();
     try {
         escrita.AbrirElemento(NomeItens);
-        for (const auto& item : FItens) {
-            escrita.AbrirElemento(NomeItem);
+        EscreverPartes(escrita, qsizetype(FItens.size()), MinimoItensEmParalelo, [&](qsizetype i, TEscritaXml& saida) {
+            const TItem& item = *FItens[size_t(i)];
+            saida.AbrirElemento(NomeItem);
             if (licitacao)
-                EscreverItemLicitacao(escrita, *item);
+                EscreverItemLicitacao(saida, item);
             else
-                EscreverItemPesquisa(escrita, *item);
-            escrita.FecharElemento();
-        }
+                EscreverItemPesquisa(saida, item);
+            saida.FecharElemento();
+        });
         escrita.FecharElemento();
         log.Adicionar(QStringLiteral("Itens exportados com sucesso."));
     } catch (...) {

@@ -575,6 +575,123 @@ private Q_SLOTS:
         QCOMPARE(escrita.Dados(), QByteArray(TEscritaXml::TextoDeclaracao.data()) + "\n<dados/>\n");
     }
 
+    // Long lists are written on every core: the same bytes as the items or
+    // lots written one list at a time (short lists stay on one core), in
+    // order, for a tender and a survey, by item and by lot.
+    void listasLongas_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<bool>("lotes");
+        QTest::newRow("licitação por item") << 0 << false;
+        QTest::newRow("pesquisa por item") << 1 << false;
+        QTest::newRow("licitação por lote") << 0 << true;
+        QTest::newRow("pesquisa por lote") << 1 << true;
+    }
+    void listasLongas()
+    {
+        QFETCH(int, tipo);
+        QFETCH(bool, lotes);
+        const int quantos = lotes ? 150 : 1500;
+        auto novo = [&](int de, int ate) {
+            TDadosCotacao c;
+            c.TipoCotacao = tipo;
+            c.FormaJulgamento = lotes ? QStringLiteral("Gi") : QStringLiteral("Pi");
+            if (lotes)
+                c.Grupos = std::make_unique<TGrupos>();
+            else
+                c.Itens = std::make_unique<TItens>();
+            for (int k = de; k <= ate; ++k) {
+                if (lotes) {
+                    TGrupo& g = c.Grupos->Adicionar(std::make_unique<TGrupo>());
+                    g.Codigo = k;
+                    g.Descricao = QStringLiteral("Lote %1").arg(k);
+                    g.Valor = k * 1.5;
+                    for (int i = 1; i <= k % 3 + 1; ++i)
+                        g.Itens.Adicionar(NovoItem(i, k + i / 8.0));
+                } else {
+                    TItem& item = c.Itens->Adicionar(NovoItem(k, k / 4.0));
+                    item.Marca = QStringLiteral("Marca <%1> & cia").arg(k);
+                }
+            }
+            return c;
+        };
+        const QByteArray lista = lotes ? "grupos" : "itens";
+        // The list's elements, without the indentation of its end tag.
+        auto elementos = [&lista](const QByteArray& xml) {
+            QByteArray conteudo = ConteudoElemento(xml, lista);
+            while (conteudo.endsWith('\t') || conteudo.endsWith('\n'))
+                conteudo.chop(1);
+            return conteudo;
+        };
+        const QByteArray inteiro = Escrever(novo(1, quantos));
+        const QStringList linhas = ImpExpLog().Linhas;
+        QByteArray umAUm;
+        for (int k = 1; k <= quantos; ++k)
+            umAUm += elementos(Escrever(novo(k, k)));
+        QCOMPARE(inteiro.count(lotes ? "<grupo>" : "<item>"), qsizetype(quantos));
+        QVERIFY(elementos(inteiro) == umAUm);
+        if (lotes) {
+            // Each lot's lines, in the lots' order, inside the list's.
+            QStringList esperadas;
+            for (int k = 1; k <= quantos; ++k)
+                esperadas << GItens << GItensOk;
+            QCOMPARE(linhas.mid(linhas.indexOf(GGrupos) + 1, esperadas.size()), esperadas);
+        }
+        QCOMPARE(ErroXmlEstrito(inteiro), QString());
+    }
+
+    // A value that cannot be written deep in a long list: the lines of the
+    // items or lots before it and of its own, nothing of those after it, and
+    // nothing written.
+    void falhaEmListaLonga_data()
+    {
+        QTest::addColumn<bool>("lotes");
+        QTest::newRow("itens") << false;
+        QTest::newRow("lotes") << true;
+    }
+    void falhaEmListaLonga()
+    {
+        QFETCH(bool, lotes);
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        TDadosCotacao c;
+        QStringList log{GLicitacao};
+        if (lotes) {
+            c.FormaJulgamento = QStringLiteral("Gi");
+            c.Grupos = std::make_unique<TGrupos>();
+            log << GGrupos;
+            for (int k = 1; k <= 200; ++k) {
+                c.Grupos->Adicionar(std::make_unique<TGrupo>()).Itens.Adicionar(NovoItem(k, k == 170 ? nan : 1));
+                if (k < 170)
+                    log << GItens << GItensOk;
+            }
+            log << GItens << Erro("Erro ao exportar os itens para o arquivo.")
+                << Erro("Erro ao exportar os grupos para o arquivo.");
+        } else {
+            c.FormaJulgamento = QStringLiteral("Pi");
+            c.Itens = std::make_unique<TItens>();
+            for (int k = 1; k <= 2000; ++k)
+                c.Itens->Adicionar(NovoItem(k, k == 1700 ? nan : 1));
+            log << GItens << Erro("Erro ao exportar os itens para o arquivo.");
+        }
+        log << Erro("Erro ao inserir as informações no arquivo");
+
+        TEscritaXml escrita;
+        escrita.Declaracao();
+        escrita.AbrirElemento("dados");
+        const QByteArray antes = escrita.Dados();
+        ImpExpLog().Limpar();
+        QString obtida;
+        try {
+            c.GerarXML(escrita);
+        } catch (const EErro& e) {
+            obtida = e.Mensagem();
+        }
+        QCOMPARE(obtida, QStringLiteral("'NAN' é um valor decimal inválido"));
+        QCOMPARE(ImpExpLog().Linhas, log);
+        QCOMPARE(escrita.Dados(), antes);
+        QCOMPARE(escrita.Nivel(), 1);
+    }
+
     void registroPrecos_data()
     {
         QTest::addColumn<QByteArray>("elemento");
