@@ -688,22 +688,26 @@ int main(int argc, char** argv)
                  r.Totais.Repeticoes);
 
     Imprimir("\nSalvamento em segundo plano (tempo de parede, mediana):\n");
-    Imprimir("%-9s %6s | %9s %6s %-5s | %8s %8s %6s %-5s | %9s %9s %6s %-5s\n", "caso", "itens", "post ms",
-             "meta", "ok", "salv ms", "piso ms", "razão", "<=0,8", "corpo KiB", "seq KiB", "custo", "<0,5%");
-    Imprimir("%s\n", std::string(118, '-').c_str());
+    Imprimir("%-9s %6s | %9s %6s %-5s | %8s %8s %6s %-5s | %9s %9s %6s %-5s | %6s %-5s\n", "caso", "itens",
+             "post ms", "meta", "ok", "salv ms", "piso ms", "razão", "<=0,8", "corpo KiB", "seq KiB", "custo",
+             "<0,5%", "abrir", "<=1,2");
+    Imprimir("%s\n", std::string(133, '-').c_str());
     bool fundoOk = true;
     for (const TResultado& r : resultados) {
         const double meta = r.Itens <= 1000 ? 5 : 50;
         const double razao = r.Gravacao.Nosso.Parede / r.Gravacao.Piso.Parede;
         const double custo = 100.0 * double(r.CorpoNosso - r.CorpoSequencial) / double(r.CorpoSequencial);
-        const bool okP = r.PostPronto.Parede <= meta, okR = razao <= 0.8, okC = custo < 0.5;
-        fundoOk = fundoOk && okP && okR && okC;
-        Imprimir("%-9s %6d | %9.2f %6.0f %-5s | %8.2f %8.2f %5.2fx %-5s | %9.1f %9.1f %5.2f%% %-5s\n", r.Caso,
-                 r.Itens, r.PostPronto.Parede, meta, marca(okP), r.Gravacao.Nosso.Parede, r.Gravacao.Piso.Parede,
-                 razao, marca(okR), r.CorpoNosso / 1024.0, r.CorpoSequencial / 1024.0, custo, marca(okC));
+        const double razaoA = r.Abertura.Nosso.Parede / r.Abertura.Piso.Parede;
+        const bool okP = r.PostPronto.Parede <= meta, okR = razao <= 0.8, okC = custo < 0.5, okA = razaoA <= 1.2;
+        fundoOk = fundoOk && okP && okR && okC && okA;
+        Imprimir("%-9s %6d | %9.2f %6.0f %-5s | %8.2f %8.2f %5.2fx %-5s | %9.1f %9.1f %5.2f%% %-5s | %5.2fx %-5s\n",
+                 r.Caso, r.Itens, r.PostPronto.Parede, meta, marca(okP), r.Gravacao.Nosso.Parede,
+                 r.Gravacao.Piso.Parede, razao, marca(okR), r.CorpoNosso / 1024.0, r.CorpoSequencial / 1024.0, custo,
+                 marca(okC), razaoA, marca(okA));
     }
     Imprimir("Metas: post até a grade aceitar a próxima tecla <= 5 ms (1.000 itens), <= 50 ms (mais);\n"
-             "       salvamento <= 0,8x o piso sequencial (serializar + MD5 + deflate); tamanho < +0,5%%: %s\n",
+             "       salvamento <= 0,8x o piso sequencial (serializar + MD5 + deflate); tamanho < +0,5%%;\n"
+             "       abrir <= 1,2x o piso sequencial de leitura (inflate + MD5 + parse): %s\n",
              fundoOk ? "todas atendidas" : "HÁ METAS NÃO ATENDIDAS");
 
     Imprimir("\nMetas: abrir <= 1,5x o piso de leitura; salvamento automático <= 1,3x o piso de gravação;\n"

@@ -142,7 +142,9 @@ std::unique_ptr<TTextoUtf8> Utf8DeBytes(const char* dados, std::size_t tamanho, 
         for (; i + 8 <= tamanho; i += 8) {
             std::uint64_t oito;
             std::memcpy(&oito, b + i, 8);
-            total += std::size_t(__builtin_popcountll(oito & 0x8080808080808080u));
+            // The high bits moved to the low ones and summed in the top byte
+            // (no popcount instruction in the baseline x86-64 set).
+            total += std::size_t((((oito & 0x8080808080808080u) >> 7) * 0x0101010101010101u) >> 56);
         }
         for (; i < tamanho; ++i)
             total += b[i] >> 7;
