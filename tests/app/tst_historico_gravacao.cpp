@@ -15,11 +15,39 @@ namespace {
 
 const QString Resposta = QStringLiteral("COT-12-2019.vqz");
 
-void AbrirPrincipal(TEditorCotacao& editor, const QString& pasta)
+void AbrirPrincipal(TEditorCotacao& editor, const QString& pasta, const QString& xml = XmlPrincipal())
 {
-    GravarBytes(pasta + QStringLiteral("/RECEBIDO.vqz"), Empacotar(XmlPrincipal()));
+    GravarBytes(pasta + QStringLiteral("/RECEBIDO.vqz"), Empacotar(xml));
     editor.Abrir(pasta + QStringLiteral("/RECEBIDO.vqz"));
-    QCOMPARE(editor.mmItens().RecordCount(), 4);
+    QVERIFY(editor.mmItens().RecordCount() >= 4);
+}
+
+// The main tender with 60 more items that come priced: the first save
+// records more rows than the history's pages hold.
+QString PrincipalComMaisItens()
+{
+    QList<TItemTeste> itens = ItensPrincipais();
+    for (int i = 5; i < 65; ++i)
+        itens.append({i, 9000 + i, QStringLiteral("Material de consumo número %1").arg(i), 1, 1.5, 0, 1});
+    return XmlLicitacao(QStringLiteral("12/2019"), QStringLiteral("Pr"), QStringLiteral("Pi"), 1, XmlItens(itens));
+}
+
+// The disk of the history full: its connection may not grow the file.
+void EncherDisco(const QString& caminho)
+{
+    for (const QString& nome : QSqlDatabase::connectionNames()) {
+        QSqlDatabase banco = QSqlDatabase::database(nome, false);
+        if (banco.databaseName() != caminho || !banco.isOpen())
+            continue;
+        QSqlQuery q(banco);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA page_count")) && q.next());
+        const qint64 paginas = q.value(0).toLongLong();
+        q.finish();
+        QVERIFY(q.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(paginas)) && q.next());
+        QCOMPARE(q.value(0).toLongLong(), paginas);
+        return;
+    }
+    QFAIL("a conexão do histórico não está aberta");
 }
 
 void Cotar(TEditorCotacao& editor, int linha, const QString& preco, const QString& marca)
@@ -90,6 +118,7 @@ private Q_SLOTS:
         QTest::newRow("somente leitura") << "leitura" << "somente leitura";
         QTest::newRow("danificado") << "danificado" << "estava danificado";
         QTest::newRow("sem pasta") << "sem pasta" << "Não foi possível criar a pasta";
+        QTest::newRow("disco cheio") << "cheio" << "disco do histórico de preços está cheio";
     }
 
     void falhaNaoImpedeAResposta()
@@ -114,18 +143,22 @@ private Q_SLOTS:
             acesso = THistoricoPrecos::TAcesso::Leitura;
         } else if (falha == u"danificado") {
             GravarBytes(caminho, lixo);
-        } else {
+        } else if (falha == u"sem pasta") {
             GravarBytes(pasta.filePath(QStringLiteral("comum")), "um arquivo, não uma pasta");
             caminho = pasta.filePath(QStringLiteral("comum/h.sqlite"));
         }
 
         THistoricoPrecos historico(caminho, acesso);
+        if (falha == u"cheio") {
+            QVERIFY(historico.Abrir());
+            EncherDisco(caminho);
+        }
         QList<int> escritas;
         TEditorCotacao editor;
         editor.RespostaGravada = [&](const TDadosCotacao& cotacao, const QString& arquivo) {
             escritas << historico.RegistrarResposta(cotacao, arquivo);
         };
-        AbrirPrincipal(editor, pasta.path());
+        AbrirPrincipal(editor, pasta.path(), falha == u"cheio" ? PrincipalComMaisItens() : XmlPrincipal());
         Cotar(editor, 1, QStringLiteral("12,5"), QStringLiteral("Acme"));
 
         // The answer is saved; the history kept why it was skipped.
