@@ -189,6 +189,49 @@ private Q_SLOTS:
         QCOMPARE(lida.ValorTotalCotado, aceitarAcima ? 179.13 : 19.13);  // 10 × 16 + 2.5 × 7.333 + 4 × 0.2
     }
 
+    void preencherPorLote()
+    {
+        // Last year's tender by lot answered; this year's, the same lots: each
+        // item's price in its lot, the lots' totals summed once.
+        const auto porLote = [](const QString& numero) {
+            return XmlLicitacao(numero, QStringLiteral("Pr"), QStringLiteral("Gi"), 1,
+                                XmlLotes({{1, QStringLiteral("Escritório"), 0, 1,
+                                           {{1, 900, QStringLiteral("Grampeador"), 3, 0, 0, 1},
+                                            {2, 901, QStringLiteral("Régua"), 5, 0, 0, 1}}},
+                                          {2, QStringLiteral("Limpeza"), 0, 1,
+                                           {{3, 950, QStringLiteral("Sabão em pó"), 8, 0, 0, 1}}}}));
+        };
+        QTemporaryDir pasta;
+        const QString historico = pasta.filePath(QStringLiteral("h.sqlite"));
+        {
+            THistoricoPrecos h(historico);
+            TDadosCotacao anterior;
+            Responder(anterior, porLote(QStringLiteral("4/2023")),
+                      {{1, 25, QStringLiteral("Jocar")}, {3, 6.4, QStringLiteral("Omo")}});
+            QCOMPARE(h.RegistrarResposta(anterior, QStringLiteral("/r/COT-4-2023.vqz"), Em5DeMarco()), 2);
+        }
+        GravarBytes(pasta.filePath(QStringLiteral("NOVA.vqz")), Empacotar(porLote(QStringLiteral("2/2024"))));
+        const TResultado r = Executar({QStringLiteral("preencher"), pasta.filePath(QStringLiteral("NOVA.vqz")),
+                                       pasta.path(), QStringLiteral("--historico"), historico});
+        QVERIFY2(r.Status == SaidaSucesso, qPrintable(r.Erro));
+        QVERIFY2(r.Saida.contains(QStringLiteral("  Lote 2, item 3 — Sabão em pó: R$ 6,40, marca Omo (")),
+                 qPrintable(r.Saida));
+        QVERIFY2(r.Saida.contains(QStringLiteral("Preços preenchidos: 2\nItens que ficaram sem preço: 1\n")),
+                 qPrintable(r.Saida));
+        TDadosCotacao lida;
+        LerResposta(pasta.filePath(QStringLiteral("COT-2-2024.vqz")), lida);
+        QVERIFY(lida.Grupos);
+        const TGrupo& escritorio = (*lida.Grupos)[0];
+        const TGrupo& limpeza = (*lida.Grupos)[1];
+        QCOMPARE(escritorio.Itens[0].ValorCotado, 25.0);
+        QCOMPARE(escritorio.Itens[0].Marca, QStringLiteral("Jocar"));
+        QCOMPARE(escritorio.Itens[1].ValorCotado, 0.0);
+        QCOMPARE(limpeza.Itens[0].ValorCotado, 6.4);
+        QCOMPARE(escritorio.Valor, 75.0);
+        QCOMPARE(limpeza.Valor, 51.2);
+        QCOMPARE(lida.ValorTotalCotado, 126.2);
+    }
+
     void preencherSemHistorico_data()
     {
         QTest::addColumn<QString>("historico");
