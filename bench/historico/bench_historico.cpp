@@ -15,7 +15,7 @@
 //   arquivo     writing that tender's answer file (the save itself)
 //
 // Medians of repetitions, wall clock. Goal: the lookups of the whole tender
-// under 300 ms.
+// (em lote, as the fill asks) under 300 ms.
 
 #include "app/HistoricoPrecos.h"
 #include "document/uKVExpImpCotacaoDados.h"
@@ -345,10 +345,14 @@ int main(int argc, char** argv)
     std::printf("%d itens: %lld com cotações anteriores (%lld pelo código)\n", ItensLicitacao, achados, porCodigo);
     std::printf("%-11s %10s %8s\n", "", "ms", "x piso");
     std::printf("%-11s %10.1f %8s\n", "piso", tPiso, "1.00");
-    std::printf("%-11s %10.1f %8.2f  (meta < 300 ms)\n", "anteriores", tAnteriores, tAnteriores / tPiso);
-    std::printf("%-11s %10.1f %8.2f\n", "recente", tRecente, tRecente / tPiso);
+    // One item at a time is what the tooltip and the F4 box ask for.
+    std::printf("%-11s %10.1f %8.2f  (%.0f µs por item)\n", "anteriores", tAnteriores, tAnteriores / tPiso,
+                tAnteriores * 1000 / ItensLicitacao);
+    std::printf("%-11s %10.1f %8.2f  (%.0f µs por item)\n", "recente", tRecente, tRecente / tPiso,
+                tRecente * 1000 / ItensLicitacao);
     std::printf("%-11s %10.1f %8.2f  (meta < 300 ms)\n", "em lote", tLote, tLote / tPiso);
-    std::printf("%-11s %10.1f %8.2f  (sem chaves repetidas: %lld achados pelo código)\n", "distintas", tDistintas,
+    std::printf("%-11s %10.1f %8.2f  (meta < 300 ms; sem chaves repetidas: %lld achados pelo código)\n",
+                "distintas", tDistintas,
                 tDistintas / tPiso, achadosDistintas);
     std::printf("primeira versão do lote: %.1f ms (em lote / primeira = %.2f); sem chaves repetidas: %.1f ms "
                 "(distintas / primeira = %.2f)\n",
