@@ -11,10 +11,10 @@
 #include <functional>
 
 class QCheckBox;
-class THistoricoPrecos;
 class QPlainTextEdit;
 class QPushButton;
 class TEditorCotacao;
+class THistoricoPrecos;
 
 // What the preview says of where the answers come from.
 struct TTextosPrevia {

@@ -229,6 +229,38 @@ private Q_SLOTS:
         QVERIFY(!precos.gbPrecosAnteriores()->isVisible());
     }
 
+    void discoCheioNaCaixa()
+    {
+        // The history's disk fills up: the price typed is saved all the same,
+        // and F4 tells that the save did not reach the history, and why.
+        TJanela t;
+        QVERIFY(t.H().Historico().Abrir());
+        EncherDisco(CaminhoHistoricoPadrao());
+        QTemporaryDir pasta;
+        GravarBytes(pasta.filePath(QStringLiteral("RECEBIDO.vqz")), Empacotar(PrincipalComMaisItens()));
+        t.J->AbrirCotacao(pasta.filePath(QStringLiteral("RECEBIDO.vqz")));
+        TzelDBGrid* grade = t.J->dbgItens();
+        const QModelIndex celula = grade->model()->index(0, grade->Modelo()->ColunaDoCampo(QStringLiteral("VlCotado")));
+        grade->scrollTo(celula);
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, Qt::NoModifier, grade->visualRect(celula).center());
+        for (QChar c : QStringLiteral("3,25"))
+            QTest::keyClick(Foco(), c.toLatin1());
+        QTest::keyClick(Foco(), Qt::Key_Down);
+        QTRY_VERIFY(!t.J->Editor().GravacaoPendente());
+
+        TDadosCotacao resposta;
+        LerResposta(pasta.filePath(QStringLiteral("COT-12-2019.vqz")), resposta);
+        QCOMPARE((*resposta.Itens)[0].ValorCotado, 3.25);
+        QVERIFY(t.H().Historico().FalhaGravacao().contains(QStringLiteral("disco do histórico de preços está cheio")));
+        QTest::keyClick(Foco(), Qt::Key_F4);
+        TPrecosAnterioresJanela& precos = *t.H().PrecosAnteriores();
+        QVERIFY(precos.gbPrecosAnteriores()->isVisible());
+        QCOMPARE(precos.lbPrecosAnteriores()->text(),
+                 QStringLiteral("A última gravação não entrou no histórico: O disco do histórico de preços está "
+                                "cheio; a gravação do histórico não foi feita.\nNenhum preço anterior para este "
+                                "item."));
+    }
+
     void importarPeloMenu()
     {
         TJanela t;
