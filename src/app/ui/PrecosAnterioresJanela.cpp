@@ -64,9 +64,11 @@ TPrecosAnterioresJanela::TPrecosAnterioresJanela(TfmCotacao& janela, THistoricoP
         if (FCaixa->isVisible())
             FAdiada->start();
     };
-    connect(&itens, &TMemoryTable::CurrentRowMoved, this, adiar);
-    connect(&itens, &TMemoryTable::RowsReset, this, adiar);
-    connect(&itens, &TMemoryTable::RowChanged, this, adiar);
+    // Bound to the box: the window takes its controls down before its editor
+    // closes the tables, which still move then.
+    connect(&itens, &TMemoryTable::CurrentRowMoved, FCaixa, adiar);
+    connect(&itens, &TMemoryTable::RowsReset, FCaixa, adiar);
+    connect(&itens, &TMemoryTable::RowChanged, FCaixa, adiar);
     grade->viewport()->installEventFilter(this);
 }
 
