@@ -232,6 +232,44 @@ private Q_SLOTS:
         QCOMPARE(lida.ValorTotalCotado, 126.2);
     }
 
+    void preencherComCotas()
+    {
+        // The gloves come twice, in the main and in the reserved quota: both
+        // take the last price of that material; the masks keep theirs.
+        const auto global = [](const QString& numero) {
+            return XmlLicitacao(numero, QStringLiteral("Pr"), QStringLiteral("Gl"), 4,
+                                XmlItens({{1, 10, QStringLiteral("Luva"), 750, 0, 0.45, 3},
+                                          {1, 10, QStringLiteral("Luva"), 250, 0, 0.45, 4},
+                                          {2, 11, QStringLiteral("Máscara"), 1500, 0.2, 0.3, 3}}));
+        };
+        QTemporaryDir pasta;
+        const QString historico = pasta.filePath(QStringLiteral("h.sqlite"));
+        {
+            THistoricoPrecos h(historico);
+            TDadosCotacao anterior;
+            Responder(anterior, global(QStringLiteral("8/2021")), {{1, 0.4, QStringLiteral("Danny")}});
+            QCOMPARE(h.RegistrarResposta(anterior, QStringLiteral("/r/COT-8-2021.vqz"), Em5DeMarco()), 3);
+        }
+        GravarBytes(pasta.filePath(QStringLiteral("NOVA.vqz")), Empacotar(global(QStringLiteral("40/2022"))));
+        const TResultado r = Executar({QStringLiteral("preencher"), pasta.filePath(QStringLiteral("NOVA.vqz")),
+                                       pasta.path(), QStringLiteral("--historico"), historico});
+        QVERIFY2(r.Status == SaidaSucesso, qPrintable(r.Erro));
+        QVERIFY2(r.Saida.contains(QStringLiteral("  Item 1 (Cota Principal) — Luva: R$ 0,40, marca Danny (")),
+                 qPrintable(r.Saida));
+        QVERIFY2(r.Saida.contains(QStringLiteral("  Item 1 (Cota Reservada) — Luva: R$ 0,40, marca Danny (")),
+                 qPrintable(r.Saida));
+        TDadosCotacao lida;
+        LerResposta(pasta.filePath(QStringLiteral("COT-40-2022.vqz")), lida);
+        const TItens& itens = *lida.Itens;
+        QCOMPARE(itens.Count(), qsizetype(3));
+        for (qsizetype i = 0; i < 2; ++i) {
+            QCOMPARE(itens[i].ValorCotado, 0.4);
+            QCOMPARE(itens[i].Marca, QStringLiteral("Danny"));
+        }
+        QCOMPARE(itens[2].ValorCotado, 0.2);
+        QCOMPARE(lida.ValorTotalCotado, 700.0);  // 750 × 0.4 + 250 × 0.4 + 1500 × 0.2
+    }
+
     void preencherSemHistorico_data()
     {
         QTest::addColumn<QString>("historico");
