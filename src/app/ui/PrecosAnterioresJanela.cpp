@@ -64,8 +64,8 @@ TPrecosAnterioresJanela::TPrecosAnterioresJanela(TfmCotacao& janela, THistoricoP
         if (FCaixa->isVisible())
             FAdiada->start();
     };
-    // Bound to the box: the window takes its controls down before its editor
-    // closes the tables, which still move then.
+    // Bound to the box: the window takes its controls down before the editor
+    // closes its tables, which still signals.
     connect(&itens, &TMemoryTable::CurrentRowMoved, FCaixa, adiar);
     connect(&itens, &TMemoryTable::RowsReset, FCaixa, adiar);
     connect(&itens, &TMemoryTable::RowChanged, FCaixa, adiar);
