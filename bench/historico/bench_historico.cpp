@@ -7,11 +7,15 @@
 //               tooltip or a fill would ask for the whole tender
 //   recente     PrecoMaisRecente of every item
 //   em lote     PrecosMaisRecentes of all items at once, as a fill would ask
+//   (primeira versão: the batch lookup as first written, beside both)
+//   distintas   the same for a tender whose items repeat no key: every
+//               material code the body has in the history, then codes and
+//               descriptions found nowhere
 //   gravar      recording a save of the tender in which one answer changed
 //   arquivo     writing that tender's answer file (the save itself)
 //
 // Medians of repetitions, wall clock. Goal: the lookups of the whole tender
-// under 300 ms.
+// (em lote, as the fill asks) under 300 ms.
 
 #include "app/HistoricoPrecos.h"
 #include "document/uKVExpImpCotacaoDados.h"
@@ -21,11 +25,15 @@
 #include "../Mediana.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -102,14 +110,80 @@ bool Povoar(const QString& caminho)
     return ok;
 }
 
+// The batch lookup as it was first written, for the ratio: one statement per
+// kind of match, every item's key sent (repeated ones too) and every item's
+// row read in full.
+std::vector<std::optional<TCotacaoAnterior>> LotePrimeiraVersao(QSqlDatabase& banco,
+                                                                const std::vector<TItemProcurado>& itens)
+{
+    std::vector<std::optional<TCotacaoAnterior>> resultado(itens.size());
+    const char* const colunas = "gravado_em, data, entidade_codigo, entidade_nome, tipo, numero, codigo_material, "
+                                "descricao, unidade, quantidade, preco, marca, observacao, arquivo";
+    const auto consultar = [&](const QString& sql, const QJsonArray& lista, bool porCodigo) {
+        QSqlQuery q(banco);
+        q.setForwardOnly(true);
+        q.prepare(sql.arg(QLatin1String(colunas)));
+        int indice = 0;
+        q.bindValue(indice++, QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact)));
+        if (porCodigo)
+            q.bindValue(indice++, itens.front().EntidadeCodigo);
+        q.bindValue(indice, itens.front().CotacaoExcluida);
+        q.exec();
+        while (q.next()) {
+            TCotacaoAnterior c;
+            c.GravadoEm = QDateTime::fromString(q.value(1).toString(), Qt::ISODateWithMs);
+            c.Data = q.value(2).toDouble();
+            c.EntidadeCodigo = q.value(3).toInt();
+            c.EntidadeNome = q.value(4).toString();
+            c.TipoCotacao = q.value(5).toInt();
+            c.Numero = q.value(6).toString();
+            c.CodigoMaterial = q.value(7).toInt();
+            c.Descricao = q.value(8).toString();
+            c.Unidade = q.value(9).toString();
+            c.Quantidade = q.value(10).toDouble();
+            c.Preco = q.value(11).toDouble();
+            c.Marca = q.value(12).toString();
+            c.Observacao = q.value(13).toString();
+            c.Arquivo = q.value(14).toString();
+            c.PorCodigo = porCodigo;
+            resultado[size_t(q.value(0).toLongLong())] = std::move(c);
+        }
+    };
+    QJsonArray porCodigo;
+    for (size_t i = 0; i < itens.size(); ++i)
+        if (itens[i].CodigoMaterial != 0)
+            porCodigo.append(QJsonArray{qint64(i), itens[i].CodigoMaterial});
+    consultar(QStringLiteral("SELECT json_extract(w.value, '$[0]'), %1 FROM json_each(?) w JOIN precos p ON p.id = "
+                             "(SELECT id FROM precos WHERE entidade_codigo = ? AND codigo_material = "
+                             "json_extract(w.value, '$[1]') AND cotacao <> ? ORDER BY gravado_em DESC, id DESC "
+                             "LIMIT 1)"),
+              porCodigo, true);
+    QJsonArray porDescricao;
+    for (size_t i = 0; i < itens.size(); ++i) {
+        const QString descricao = NormalizarDescricao(itens[i].Descricao);
+        if (!resultado[i] && !descricao.isEmpty())
+            porDescricao.append(QJsonArray{qint64(i), descricao, NormalizarDescricao(itens[i].Unidade)});
+    }
+    consultar(QStringLiteral("SELECT json_extract(w.value, '$[0]'), %1 FROM json_each(?) w JOIN precos p ON p.id = "
+                             "(SELECT id FROM precos WHERE descricao_normalizada = json_extract(w.value, '$[1]') "
+                             "AND unidade_normalizada = json_extract(w.value, '$[2]') AND cotacao <> ? "
+                             "ORDER BY gravado_em DESC, id DESC LIMIT 1)"),
+              porDescricao, false);
+    return resultado;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir pasta;
+    // TARVENA_BENCH_HISTORICO: a copy of the filled history kept there, and
+    // copied from there by the runs after, which skip the filling.
+    const QString guardado = qEnvironmentVariable("TARVENA_BENCH_HISTORICO");
     const QString caminho = pasta.filePath(QStringLiteral("historico.sqlite"));
-    {
+    const bool reusar = !guardado.isEmpty() && QFileInfo::exists(guardado) && QFile::copy(guardado, caminho);
+    if (!reusar) {
         THistoricoPrecos criar(caminho);
         if (!criar.Abrir()) {
             std::fprintf(stderr, "%s\n", qPrintable(criar.Falha()));
@@ -117,12 +191,16 @@ int main(int argc, char** argv)
         }
     }
     auto inicio = std::chrono::steady_clock::now();
-    if (!Povoar(caminho)) {
-        std::fprintf(stderr, "não foi possível povoar o histórico\n");
-        return 1;
+    if (!reusar) {
+        if (!Povoar(caminho)) {
+            std::fprintf(stderr, "não foi possível povoar o histórico\n");
+            return 1;
+        }
+        std::printf("histórico de %d linhas criado em %.1f s\n", Linhas,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
+        if (!guardado.isEmpty())
+            QFile::copy(caminho, guardado);
     }
-    std::printf("histórico de %d linhas criado em %.1f s\n", Linhas,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
 
     // The new tender: the same body, materials and descriptions drawn alike.
     TAleatorio r(0x11C17Au);
@@ -193,6 +271,61 @@ int main(int argc, char** argv)
     });
     if (emLote != achados)
         std::fprintf(stderr, "em lote: %lld achados, um a um: %lld\n", emLote, achados);
+    {
+        // The same quote as one at a time, item by item.
+        const auto lote = historico.PrecosMaisRecentes(procuras);
+        int diferentes = 0;
+        for (size_t i = 0; i < procuras.size(); ++i) {
+            const auto um = historico.PrecoMaisRecente(procuras[i]);
+            const bool iguais = lote.size() == procuras.size() && bool(um) == bool(lote[i])
+                                && (!um
+                                    || (um->Preco == lote[i]->Preco && um->GravadoEm == lote[i]->GravadoEm
+                                        && um->Arquivo == lote[i]->Arquivo && um->Marca == lote[i]->Marca
+                                        && um->Descricao == lote[i]->Descricao && um->PorCodigo == lote[i]->PorCodigo));
+            diferentes += iguais ? 0 : 1;
+        }
+        if (diferentes > 0)
+            std::fprintf(stderr, "em lote: %d itens diferem da consulta de um em um\n", diferentes);
+    }
+
+    // A tender without repeated keys: every material code of the body in the
+    // history (each found by code), then codes and descriptions found nowhere.
+    std::vector<TItemProcurado> distintas;
+    {
+        QSqlQuery q(banco);
+        q.exec(QStringLiteral("SELECT DISTINCT codigo_material FROM precos WHERE entidade_codigo = %1")
+                   .arg(EntidadeLicitacao));
+        while (q.next() && distintas.size() < size_t(ItensLicitacao)) {
+            TItemProcurado p = procuras.front();
+            p.CodigoMaterial = q.value(0).toInt();
+            distintas.push_back(p);
+        }
+        for (int i = 0; distintas.size() < size_t(ItensLicitacao); ++i) {
+            TItemProcurado p = procuras.front();
+            p.CodigoMaterial = Materiais + 1 + i;
+            p.Descricao = QStringLiteral("Material exclusivo número %1").arg(i);
+            distintas.push_back(p);
+        }
+    }
+    // The first version, on a connection set up as the history's.
+    QSqlQuery(banco).exec(QStringLiteral("PRAGMA cache_size=-32768"));
+    QSqlQuery(banco).exec(QStringLiteral("PRAGMA mmap_size=268435456"));
+    qint64 achadosAntes = 0;
+    const double tAntes = Mediana(repeticoes, [&] {
+        achadosAntes = 0;
+        for (const auto& achado : LotePrimeiraVersao(banco, procuras))
+            achadosAntes += achado ? 1 : 0;
+    });
+    const double tDistintasAntes = Mediana(repeticoes, [&] { LotePrimeiraVersao(banco, distintas); });
+    if (achadosAntes != emLote)
+        std::fprintf(stderr, "primeira versão: %lld achados, em lote: %lld\n", achadosAntes, emLote);
+
+    qint64 achadosDistintas = 0;
+    const double tDistintas = Mediana(repeticoes, [&] {
+        achadosDistintas = 0;
+        for (const auto& achado : historico.PrecosMaisRecentes(distintas))
+            achadosDistintas += achado ? 1 : 0;
+    });
 
     // Recording saves of the tender: the first one writes every answer, each
     // later one the single answer that changed.
@@ -212,9 +345,18 @@ int main(int argc, char** argv)
     std::printf("%d itens: %lld com cotações anteriores (%lld pelo código)\n", ItensLicitacao, achados, porCodigo);
     std::printf("%-11s %10s %8s\n", "", "ms", "x piso");
     std::printf("%-11s %10.1f %8s\n", "piso", tPiso, "1.00");
-    std::printf("%-11s %10.1f %8.2f  (meta < 300 ms)\n", "anteriores", tAnteriores, tAnteriores / tPiso);
-    std::printf("%-11s %10.1f %8.2f\n", "recente", tRecente, tRecente / tPiso);
+    // One item at a time is what the tooltip and the F4 box ask for.
+    std::printf("%-11s %10.1f %8.2f  (%.0f µs por item)\n", "anteriores", tAnteriores, tAnteriores / tPiso,
+                tAnteriores * 1000 / ItensLicitacao);
+    std::printf("%-11s %10.1f %8.2f  (%.0f µs por item)\n", "recente", tRecente, tRecente / tPiso,
+                tRecente * 1000 / ItensLicitacao);
     std::printf("%-11s %10.1f %8.2f  (meta < 300 ms)\n", "em lote", tLote, tLote / tPiso);
+    std::printf("%-11s %10.1f %8.2f  (meta < 300 ms; sem chaves repetidas: %lld achados pelo código)\n",
+                "distintas", tDistintas,
+                tDistintas / tPiso, achadosDistintas);
+    std::printf("primeira versão do lote: %.1f ms (em lote / primeira = %.2f); sem chaves repetidas: %.1f ms "
+                "(distintas / primeira = %.2f)\n",
+                tAntes, tLote / tAntes, tDistintasAntes, tDistintas / tDistintasAntes);
     std::printf("gravação de uma resposta alterada: %.2f ms; a primeira gravação (%d itens): %.1f ms\n", tGravar,
                 primeira, tPrimeira);
     std::printf("o arquivo da resposta (a gravação em si): %.1f ms; histórico/arquivo = %.3f\n", tArquivo,

@@ -13,8 +13,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -125,6 +123,49 @@ QVariant Texto(const QString& texto)
 {
     return texto.isNull() ? QStringLiteral("") : texto;
 }
+
+// A JSON array written as text as it grows: how a list of keys reaches SQLite
+// (json_each) in one value.
+class TListaJson {
+public:
+    qsizetype Quantos() const { return FQuantos; }
+    void Numero(qint64 numero)
+    {
+        Separar();
+        FTexto += QString::number(numero);
+    }
+    void Par(const QString& a, const QString& b)
+    {
+        Separar();
+        FTexto += u'[';
+        Cadeia(a);
+        FTexto += u',';
+        Cadeia(b);
+        FTexto += u']';
+    }
+    QString Texto() const { return FQuantos == 0 ? QStringLiteral("[]") : FTexto + u']'; }
+
+private:
+    void Separar() { FTexto += FQuantos++ == 0 ? u'[' : u','; }
+    void Cadeia(const QString& texto)
+    {
+        FTexto += u'"';
+        for (const QChar c : texto) {
+            if (c == u'"' || c == u'\\') {
+                FTexto += u'\\';
+                FTexto += c;
+            } else if (c.unicode() < 0x20) {
+                FTexto += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+            } else {
+                FTexto += c;
+            }
+        }
+        FTexto += u'"';
+    }
+
+    QString FTexto;
+    qsizetype FQuantos = 0;
+};
 
 QString NovoNomeConexao()
 {
@@ -744,69 +785,134 @@ std::vector<std::optional<TCotacaoAnterior>> THistoricoPrecos::PrecosMaisRecente
         return {};
     FFalha.clear();
     const TItemProcurado& primeiro = itens.front();
-    // The items go in as one JSON array of [position, code] or [position,
-    // description, unit].
-    const auto consultar = [&](const QString& sql, const QJsonArray& lista, bool porCodigo) {
+    // Items repeat (the same material in several lots and quotas, the same
+    // description under several codes): each key is looked up once. The
+    // keys go in as one JSON array, whose positions come back with the row
+    // found for each; the rows' columns are read afterwards, once per row.
+    std::vector<qint64> linhaDoItem(itens.size(), 0);
+    std::vector<bool> porCodigo(itens.size(), false);
+    // sql gives the keys found (their positions in the array) with their rows.
+    const auto procurar = [&](const QString& sql, const QVariantList& valores, qsizetype quantasChaves,
+                              const std::vector<qsizetype>& chaveDoItem, bool codigo) {
         QSqlQuery q(FConexao->Banco);
         q.setForwardOnly(true);
-        if (!q.prepare(sql.arg(QLatin1String(Colunas))))
+        if (!q.prepare(sql))
             return TratarErro(q.lastError(), QStringLiteral("a consulta"));
-        // Plain placeholders, in order: the list, then the body when asked, then the quotation left out.
-        int indice = 0;
-        q.bindValue(indice++, QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact)));
-        if (porCodigo)
-            q.bindValue(indice++, primeiro.EntidadeCodigo);
-        q.bindValue(indice, Texto(primeiro.CotacaoExcluida));
+        for (int i = 0; i < valores.size(); ++i)
+            q.bindValue(i, valores.at(i));
         if (!q.exec())
             return TratarErro(q.lastError(), QStringLiteral("a consulta"));
+        std::vector<qint64> linhaDaChave(size_t(quantasChaves), 0);
         while (q.next()) {
-            const qsizetype n = q.value(0).toLongLong();
-            TCotacaoAnterior c;
-            c.GravadoEm = MomentoDoTexto(q.value(1).toString());
-            c.Data = q.value(2).toDouble();
-            c.EntidadeCodigo = q.value(3).toInt();
-            c.EntidadeNome = q.value(4).toString();
-            c.TipoCotacao = q.value(5).toInt();
-            c.Numero = q.value(6).toString();
-            c.CodigoMaterial = q.value(7).toInt();
-            c.Descricao = q.value(8).toString();
-            c.Unidade = q.value(9).toString();
-            c.Quantidade = q.value(10).toDouble();
-            c.Preco = q.value(11).toDouble();
-            c.Marca = q.value(12).toString();
-            c.Observacao = q.value(13).toString();
-            c.Arquivo = q.value(14).toString();
-            c.PorCodigo = porCodigo;
-            if (n >= 0 && n < qsizetype(resultado.size()))
-                resultado[size_t(n)] = std::move(c);
+            const qint64 chave = q.value(0).toLongLong();
+            if (chave >= 0 && chave < qint64(linhaDaChave.size()))
+                linhaDaChave[size_t(chave)] = q.value(1).toLongLong();
+        }
+        if (q.lastError().isValid())
+            return TratarErro(q.lastError(), QStringLiteral("a consulta"));
+        for (size_t i = 0; i < itens.size(); ++i) {
+            if (chaveDoItem[i] < 0 || linhaDoItem[i] != 0)
+                continue;
+            linhaDoItem[i] = linhaDaChave[size_t(chaveDoItem[i])];
+            porCodigo[i] = codigo && linhaDoItem[i] != 0;
         }
         return true;
     };
-    QJsonArray porCodigo;
-    for (size_t i = 0; i < itens.size(); ++i)
-        if (itens[i].CodigoMaterial != 0)
-            porCodigo.append(QJsonArray{qint64(i), itens[i].CodigoMaterial});
-    const QString sqlCodigo = QStringLiteral(
-        "SELECT json_extract(w.value, '$[0]'), %1 FROM json_each(?) w JOIN precos p ON p.id = "
-        "(SELECT id FROM precos WHERE entidade_codigo = ? AND codigo_material = json_extract(w.value, '$[1]') "
-        "AND cotacao <> ? ORDER BY gravado_em DESC, id DESC LIMIT 1)");
-    if (!porCodigo.isEmpty() && !consultar(sqlCodigo, porCodigo, true))
-        return {};
-    QJsonArray porDescricao;
-    for (size_t i = 0; i < itens.size(); ++i) {
-        if (resultado[i])
-            continue;
-        const QString descricao = NormalizarDescricao(itens[i].Descricao);
-        if (!descricao.isEmpty())
-            porDescricao.append(QJsonArray{qint64(i), descricao, NormalizarDescricao(itens[i].Unidade)});
+
+    // By the public body and the material code.
+    TListaJson codigos;
+    std::vector<qsizetype> chaveDoItem(itens.size(), -1);
+    {
+        QHash<qint32, qsizetype> chaves;
+        for (size_t i = 0; i < itens.size(); ++i) {
+            const qint32 codigo = itens[i].CodigoMaterial;
+            if (codigo == 0)
+                continue;
+            auto it = chaves.constFind(codigo);
+            if (it == chaves.cend()) {
+                it = chaves.insert(codigo, codigos.Quantos());
+                codigos.Numero(codigo);
+            }
+            chaveDoItem[i] = it.value();
+        }
     }
-    const QString sqlDescricao = QStringLiteral(
-        "SELECT json_extract(w.value, '$[0]'), %1 FROM json_each(?) w JOIN precos p ON p.id = "
-        "(SELECT id FROM precos WHERE descricao_normalizada = json_extract(w.value, '$[1]') "
-        "AND unidade_normalizada = json_extract(w.value, '$[2]') AND cotacao <> ? "
-        "ORDER BY gravado_em DESC, id DESC LIMIT 1)");
-    if (!porDescricao.isEmpty() && !consultar(sqlDescricao, porDescricao, false))
+    if (codigos.Quantos() > 0
+        && !procurar(QStringLiteral("SELECT w.key, p.id FROM json_each(?) w JOIN precos p ON p.id = (SELECT id FROM "
+                                    "precos WHERE entidade_codigo = ? AND codigo_material = w.value AND cotacao <> ? "
+                                    "ORDER BY gravado_em DESC, id DESC LIMIT 1)"),
+                     {codigos.Texto(), primeiro.EntidadeCodigo, Texto(primeiro.CotacaoExcluida)}, codigos.Quantos(),
+                     chaveDoItem, true))
         return {};
+
+    // The rest by description and unit.
+    TListaJson descricoes;
+    std::fill(chaveDoItem.begin(), chaveDoItem.end(), -1);
+    {
+        QHash<std::pair<QString, QString>, qsizetype> normalizados;
+        QHash<QString, QString> unidades;  // a few, used by many items
+        const auto unidade = [&unidades](const QString& texto) {
+            auto it = unidades.constFind(texto);
+            if (it == unidades.cend())
+                it = unidades.insert(texto, NormalizarDescricao(texto));
+            return it.value();
+        };
+        for (size_t i = 0; i < itens.size(); ++i) {
+            if (linhaDoItem[i] != 0)
+                continue;
+            const TItemProcurado& item = itens[i];
+            std::pair<QString, QString> chave{NormalizarDescricao(item.Descricao), unidade(item.Unidade)};
+            if (chave.first.isEmpty())
+                continue;
+            auto n = normalizados.constFind(chave);
+            if (n == normalizados.cend()) {
+                n = normalizados.insert(chave, descricoes.Quantos());
+                descricoes.Par(chave.first, chave.second);
+            }
+            chaveDoItem[i] = n.value();
+        }
+    }
+    if (descricoes.Quantos() > 0
+        && !procurar(QStringLiteral("SELECT w.key, p.id FROM json_each(?) w JOIN precos p ON p.id = (SELECT id FROM "
+                                    "precos WHERE descricao_normalizada = json_extract(w.value, '$[0]') AND "
+                                    "unidade_normalizada = json_extract(w.value, '$[1]') AND cotacao <> ? "
+                                    "ORDER BY gravado_em DESC, id DESC LIMIT 1)"),
+                     {descricoes.Texto(), Texto(primeiro.CotacaoExcluida)}, descricoes.Quantos(), chaveDoItem,
+                     false))
+        return {};
+
+    // The rows found, read once each.
+    TListaJson ids;
+    QHash<qint64, TCotacaoAnterior> linhas;
+    for (const qint64 id : linhaDoItem)
+        if (id != 0 && !linhas.contains(id)) {
+            linhas.insert(id, TCotacaoAnterior());
+            ids.Numero(id);
+        }
+    if (ids.Quantos() > 0) {
+        QSqlQuery q(FConexao->Banco);
+        q.setForwardOnly(true);
+        const bool preparada =
+            q.prepare(QStringLiteral("SELECT %1, id FROM precos WHERE id IN (SELECT value FROM json_each(?))")
+                          .arg(QLatin1String(Colunas)));
+        if (preparada)
+            q.bindValue(0, ids.Texto());
+        if (!preparada || !q.exec()) {
+            TratarErro(q.lastError(), QStringLiteral("a consulta"));
+            return {};
+        }
+        while (q.next())
+            linhas[q.value(14).toLongLong()] = LerCotacao(q, false);
+        if (q.lastError().isValid()) {
+            TratarErro(q.lastError(), QStringLiteral("a consulta"));
+            return {};
+        }
+    }
+    for (size_t i = 0; i < itens.size(); ++i) {
+        if (linhaDoItem[i] == 0)
+            continue;
+        resultado[i] = linhas.value(linhaDoItem[i]);
+        resultado[i]->PorCodigo = porCodigo[i];
+    }
     return resultado;
 }
 

@@ -125,8 +125,10 @@ public:
     std::optional<TCotacaoAnterior> PrecoMaisRecente(const TItemProcurado& item);
 
     // PrecoMaisRecente of many items of one quotation at once (the public
-    // body and the quotation left out are those of the first item): two
-    // statements in all, whatever the number of items. Empty on failure.
+    // body and the quotation left out are those of the first item): three
+    // statements in all, whatever the number of items; a key shared by
+    // several items is looked up once, a row found for several is read once.
+    // Empty on failure.
     std::vector<std::optional<TCotacaoAnterior>> PrecosMaisRecentes(const std::vector<TItemProcurado>& itens);
 
     // Adds every answer file (COT-*.vqz) below pasta, each content once.

@@ -520,15 +520,6 @@ bool LerInteiro(const TCelulaLida* celula, qint32& valor)
     return ok;
 }
 
-QString DescricaoItem(const TItemPlanilha& item, bool porLote)
-{
-    QString texto = porLote ? QStringLiteral("Lote %1, item %2").arg(item.Lote).arg(item.Item)
-                            : QStringLiteral("Item %1").arg(item.Item);
-    if (item.Tratamento == trCotaPrincipal || item.Tratamento == trCotaReservada)
-        texto += QStringLiteral(" (%1)").arg(TratamentoDescricao(item.Tratamento));
-    return texto;
-}
-
 // A brand or note as the answer file can carry it: line breaks as line
 // feeds, other control characters dropped.
 QString TextoResposta(const QString& texto)
@@ -879,6 +870,25 @@ bool LerNumeroPlanilha(const QString& original, double& valor)
 // ---------------------------------------------------------------------------
 // Preview
 
+QString DescricaoItem(const TItemPlanilha& item, bool porLote)
+{
+    QString texto = porLote ? QStringLiteral("Lote %1, item %2").arg(item.Lote).arg(item.Item)
+                            : QStringLiteral("Item %1").arg(item.Item);
+    if (item.Tratamento == trCotaPrincipal || item.Tratamento == trCotaReservada)
+        texto += QStringLiteral(" (%1)").arg(TratamentoDescricao(item.Tratamento));
+    return texto;
+}
+
+bool DecideAcimaDoMaximo(const TCotacaoPlanilha& cotacao)
+{
+    return cotacao.Licitacao && cotacao.Modalidade == u"Pr";
+}
+
+bool AvisaAcimaDoMaximo(const TCotacaoPlanilha& cotacao)
+{
+    return !(cotacao.Modalidade == u"Le" || cotacao.Modalidade == u"Cs");
+}
+
 TPreviaImportacao PreverImportacao(const TCotacaoPlanilha& cotacao, const TPlanilhaLida& planilha)
 {
     TMapaColunas mapa;
@@ -909,8 +919,8 @@ TPreviaImportacao PreverImportacao(const TCotacaoPlanilha& cotacao, const TPlani
     }
 
     TPreviaImportacao previa;
-    previa.Pregao = cotacao.Licitacao && cotacao.Modalidade == u"Pr";
-    const bool avisaAcima = !(cotacao.Modalidade == u"Le" || cotacao.Modalidade == u"Cs");
+    previa.Pregao = DecideAcimaDoMaximo(cotacao);
+    const bool avisaAcima = AvisaAcimaDoMaximo(cotacao);
     std::vector<int> linhaDoItem(itens.size(), 0);
     int linhasDeItens = 0;
 
@@ -1071,12 +1081,15 @@ QStringList ResumoImportacao(const TPreviaImportacao& previa)
            << QStringLiteral("Marcas alteradas: %1").arg(previa.MarcasAlteradas)
            << QStringLiteral("Observações alteradas: %1").arg(previa.ObservacoesAlteradas)
            << QStringLiteral("Itens que não estão na planilha: %1").arg(previa.ItensForaDaPlanilha);
-    const auto lista = [&linhas](const QString& titulo, const std::vector<TOcorrenciaPlanilha>& ocorrencias) {
+    const auto naLinha = [](int linha) {
+        return linha > 0 ? QStringLiteral("linha %1: ").arg(linha) : QString();
+    };
+    const auto lista = [&](const QString& titulo, const std::vector<TOcorrenciaPlanilha>& ocorrencias) {
         if (ocorrencias.empty())
             return;
         linhas << QStringLiteral("%1 (%2):").arg(titulo).arg(ocorrencias.size());
         for (const TOcorrenciaPlanilha& o : ocorrencias)
-            linhas << QStringLiteral("  linha %1: %2").arg(o.Linha).arg(o.Texto);
+            linhas << QStringLiteral("  ") + naLinha(o.Linha) + o.Texto;
     };
     lista(QStringLiteral("Linhas não encontradas"), previa.NaoEncontradas);
     lista(QStringLiteral("Linhas repetidas"), previa.Repetidas);
@@ -1085,9 +1098,8 @@ QStringList ResumoImportacao(const TPreviaImportacao& previa)
     if (!previa.AcimaDoMaximo.empty()) {
         linhas << QStringLiteral("Preços acima do preço máximo (%1):").arg(previa.AcimaDoMaximo.size());
         for (const TPrecoAcimaMaximo& a : previa.AcimaDoMaximo)
-            linhas << QStringLiteral("  linha %1: %2: %3 (máximo %4)")
-                          .arg(a.Linha)
-                          .arg(a.Item, Reais(a.Cotado), Reais(a.Maximo));
+            linhas << QStringLiteral("  ") + naLinha(a.Linha)
+                          + QStringLiteral("%1: %2 (máximo %3)").arg(a.Item, Reais(a.Cotado), Reais(a.Maximo));
     }
     return linhas;
 }

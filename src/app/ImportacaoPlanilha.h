@@ -64,12 +64,12 @@ bool LerNumeroPlanilha(const QString& texto, double& valor);
 bool LerNumeroPlanilha(const QString& texto, double& valor, QChar decimal);
 
 struct TOcorrenciaPlanilha {
-    int Linha = 0;   // row of the sheet
+    int Linha = 0;   // row of the sheet (0: not from a sheet)
     QString Texto;   // what to tell about it
 };
 
 struct TPrecoAcimaMaximo {
-    int Linha = 0;
+    int Linha = 0;   // row of the sheet (0: not from a sheet)
     QString Item;    // "Item 3 (Clipe)"
     double Cotado = 0;
     double Maximo = 0;
@@ -88,6 +88,9 @@ struct TPreviaImportacao {
     std::vector<TOcorrenciaPlanilha> Invalidos;       // prices that are not numbers
     std::vector<TOcorrenciaPlanilha> Cortados;        // brands or notes longer than their fields
     std::vector<TPrecoAcimaMaximo> AcimaDoMaximo;     // price above the maximum after the import
+    // Answers taken from elsewhere than a sheet (the price history): one line
+    // per answer, what is set and where it came from.
+    QStringList Origens;
     // A pregão: whether the items above the maximum are imported is decided
     // once for the whole list.
     bool Pregao = false;
@@ -96,6 +99,14 @@ struct TPreviaImportacao {
 
     bool SemAlteracoes() const { return Respostas.empty(); }
 };
+
+// "Item 3", "Lote 2, item 3", with the quota when the item is one.
+QString DescricaoItem(const TItemPlanilha& item, bool porLote);
+// A pregão: the prices above the maximum are decided once for the whole list.
+bool DecideAcimaDoMaximo(const TCotacaoPlanilha& cotacao);
+// Whether prices above the maximum are listed at all (an auction or a
+// contest has no maximum to keep to).
+bool AvisaAcimaDoMaximo(const TCotacaoPlanilha& cotacao);
 
 // Matches the rows to the items: by the key column, else by item number and
 // material code (narrowed by lot and treatment when those columns are

@@ -4,6 +4,7 @@
 // the price cell's tooltip and the "Preços anteriores" box.
 
 #include "app/HistoricoPrecos.h"
+#include "app/ImportacaoPlanilha.h"
 
 #include <QStringList>
 
@@ -26,6 +27,7 @@ QStringList LinhasPrecosAnteriores(THistoricoPrecos& historico, const TItemProcu
 struct TPrecoProposto {
     qint32 Lote = 0;              // the lot's code; 0 without lots
     qint32 Item = 0;              // the item's number
+    qint32 Material = 0;          // its material code
     qint32 Tratamento = 0;
     double Preco = 0;
     QString Marca;
@@ -38,3 +40,23 @@ struct TPrecoProposto {
 // failed is set (and the list empty) when the history cannot be read.
 std::vector<TPrecoProposto> PropostaPreenchimento(THistoricoPrecos& historico, const TDadosCotacao& cotacao,
                                                   bool* falhou = nullptr);
+
+// The fill of the quotation open in the editor, as the spreadsheet import's
+// preview: for each item without a price (in cotacao, what the tables hold
+// now) that the history has a quote for, its price and, when the quote has
+// one that differs, its brand (cut to the field); the source of each in
+// Previa.Origens; the prices above the maximum listed as the import lists
+// them, with the pregão's one decision. documento is the quotation's
+// document (its public body and identity).
+struct TPreenchimento {
+    TPreviaImportacao Previa;
+    int SemPreco = 0;    // items without a price before the fill
+    int SemProposta = 0; // of those, the ones the history has nothing for
+    QString Falha;       // why the history could not be read; nothing proposed then
+};
+TPreenchimento PreverPreenchimento(THistoricoPrecos& historico, const TDadosCotacao& documento,
+                                   const TCotacaoPlanilha& cotacao);
+
+// The fill in lines of text, as the support tool prints it: counts, the
+// prices proposed with their sources, the prices above the maximum.
+QStringList ResumoPreenchimento(const TPreenchimento& preenchimento);

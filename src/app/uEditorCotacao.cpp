@@ -593,9 +593,30 @@ TResultadoRespostas TEditorCotacao::GravarRespostas(const std::vector<TRespostaI
     }
     if (resultado.Gravadas > 0) {
         CalcularTodosOsTotais();
-        resultado.Salvou = SalvarCotacao(false, false);
+        resultado.Salvou = SalvarTodosOsItens();
     }
     return resultado;
+}
+
+// The save copies the items the table shows; a global tender with quotas
+// shows the selected quota's only, and answers stored at once may be in both.
+bool TEditorCotacao::SalvarTodosOsItens()
+{
+    TMemoryTable& itens = mmItens();
+    if (PorLote() || !itens.Filtered())
+        return SalvarCotacao(false, false);
+    const TMarcador atual = itens.GetBookmark();
+    DesabilitarControles();
+    itens.SetFiltered(false);
+    bool salvou = false;
+    ComFinal([&] { salvou = SalvarCotacao(false, false); },
+             [&] {
+                 itens.SetFiltered(true);
+                 if (itens.BookmarkValid(atual))
+                     itens.GotoBookmark(atual);
+                 HabilitarControles();
+             });
+    return salvou;
 }
 
 // ---------------------------------------------------------------------------

@@ -246,6 +246,7 @@ private:
     void mmGruposAfterScroll();
     void mmCotasAfterScroll();
     void PostarItemPendente();
+    bool SalvarTodosOsItens();
 
     void SalvarEmSegundoPlano();
     void IniciarGravacao();

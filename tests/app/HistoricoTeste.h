@@ -83,4 +83,32 @@ inline QStringList Linhas(const QString& caminho)
     return linhas;
 }
 
+// The main tender with 60 more items that come priced: the first save
+// records more rows than the history's pages hold.
+inline QString PrincipalComMaisItens()
+{
+    QList<TItemTeste> itens = ItensPrincipais();
+    for (int i = 5; i < 65; ++i)
+        itens.append({i, 9000 + i, QStringLiteral("Material de consumo número %1").arg(i), 1, 1.5, 0, 1});
+    return XmlLicitacao(QStringLiteral("12/2019"), QStringLiteral("Pr"), QStringLiteral("Pi"), 1, XmlItens(itens));
+}
+
+// The disk of the history full: its connection may not grow the file.
+inline void EncherDisco(const QString& caminho)
+{
+    for (const QString& nome : QSqlDatabase::connectionNames()) {
+        QSqlDatabase banco = QSqlDatabase::database(nome, false);
+        if (banco.databaseName() != caminho || !banco.isOpen())
+            continue;
+        QSqlQuery q(banco);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA page_count")) && q.next());
+        const qint64 paginas = q.value(0).toLongLong();
+        q.finish();
+        QVERIFY(q.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(paginas)) && q.next());
+        QCOMPARE(q.value(0).toLongLong(), paginas);
+        return;
+    }
+    QFAIL("a conexão do histórico não está aberta");
+}
+
 } // namespace historico_teste

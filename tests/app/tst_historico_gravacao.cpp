@@ -15,11 +15,11 @@ namespace {
 
 const QString Resposta = QStringLiteral("COT-12-2019.vqz");
 
-void AbrirPrincipal(TEditorCotacao& editor, const QString& pasta)
+void AbrirPrincipal(TEditorCotacao& editor, const QString& pasta, const QString& xml = XmlPrincipal())
 {
-    GravarBytes(pasta + QStringLiteral("/RECEBIDO.vqz"), Empacotar(XmlPrincipal()));
+    GravarBytes(pasta + QStringLiteral("/RECEBIDO.vqz"), Empacotar(xml));
     editor.Abrir(pasta + QStringLiteral("/RECEBIDO.vqz"));
-    QCOMPARE(editor.mmItens().RecordCount(), 4);
+    QVERIFY(editor.mmItens().RecordCount() >= 4);
 }
 
 void Cotar(TEditorCotacao& editor, int linha, const QString& preco, const QString& marca)
@@ -90,6 +90,7 @@ private Q_SLOTS:
         QTest::newRow("somente leitura") << "leitura" << "somente leitura";
         QTest::newRow("danificado") << "danificado" << "estava danificado";
         QTest::newRow("sem pasta") << "sem pasta" << "Não foi possível criar a pasta";
+        QTest::newRow("disco cheio") << "cheio" << "disco do histórico de preços está cheio";
     }
 
     void falhaNaoImpedeAResposta()
@@ -114,18 +115,22 @@ private Q_SLOTS:
             acesso = THistoricoPrecos::TAcesso::Leitura;
         } else if (falha == u"danificado") {
             GravarBytes(caminho, lixo);
-        } else {
+        } else if (falha == u"sem pasta") {
             GravarBytes(pasta.filePath(QStringLiteral("comum")), "um arquivo, não uma pasta");
             caminho = pasta.filePath(QStringLiteral("comum/h.sqlite"));
         }
 
         THistoricoPrecos historico(caminho, acesso);
+        if (falha == u"cheio") {
+            QVERIFY(historico.Abrir());
+            EncherDisco(caminho);
+        }
         QList<int> escritas;
         TEditorCotacao editor;
         editor.RespostaGravada = [&](const TDadosCotacao& cotacao, const QString& arquivo) {
             escritas << historico.RegistrarResposta(cotacao, arquivo);
         };
-        AbrirPrincipal(editor, pasta.path());
+        AbrirPrincipal(editor, pasta.path(), falha == u"cheio" ? PrincipalComMaisItens() : XmlPrincipal());
         Cotar(editor, 1, QStringLiteral("12,5"), QStringLiteral("Acme"));
 
         // The answer is saved; the history kept why it was skipped.

@@ -238,6 +238,42 @@ private Q_SLOTS:
         }
     }
 
+    void emLoteChavesRepetidasETextosComAspas()
+    {
+        // Items asked for more than once (the same material in two lots, the
+        // same description twice), a description with quotes and a backslash.
+        QTemporaryDir pasta;
+        THistoricoPrecos historico(pasta.filePath(QStringLiteral("h.sqlite")));
+        const QString tinta = QStringLiteral("Tinta \"nanquim\" 50\\30 ml");
+        TDadosCotacao anterior;
+        Responder(anterior,
+                  XmlLicitacao(QStringLiteral("1/2024"), QStringLiteral("Pr"), QStringLiteral("Pi"), 1,
+                               XmlItens({{1, 70, tinta, 1, 0, 0, 1}, {2, 512, QStringLiteral("Papel"), 1, 0, 0, 1}})),
+                  {{1, 4.5, QStringLiteral("Acrilex")}, {2, 7, QStringLiteral("Chamex")}});
+        QCOMPARE(historico.RegistrarResposta(anterior, QStringLiteral("/r/a.vqz"), Em(1)), 2);
+
+        const auto achados = historico.PrecosMaisRecentes(
+            {Procura(1234, 0, QStringLiteral("TINTA \"NANQUIM\"  50\\30 ML")), Procura(1234, 512, QString()),
+             Procura(55, 9, QStringLiteral("Nada")), Procura(1234, 512, QStringLiteral("Outro papel")),
+             Procura(1234, 0, tinta, QStringLiteral(" unidade"))});
+        QVERIFY2(historico.Falha().isEmpty(), qPrintable(historico.Falha()));
+        QCOMPARE(achados.size(), size_t(5));
+        QVERIFY(achados[0] && achados[4] && achados[1] && achados[3]);
+        QVERIFY(!achados[2]);
+        for (size_t i : {size_t(0), size_t(4)}) {
+            QCOMPARE(achados[i]->Preco, 4.5);
+            QCOMPARE(achados[i]->Marca, QStringLiteral("Acrilex"));
+            QCOMPARE(achados[i]->Descricao, tinta);
+            QVERIFY(!achados[i]->PorCodigo);
+        }
+        for (size_t i : {size_t(1), size_t(3)}) {
+            QCOMPARE(achados[i]->Preco, 7.0);
+            QCOMPARE(achados[i]->Arquivo, QStringLiteral("/r/a.vqz"));
+            QCOMPARE(achados[i]->GravadoEm, Em(1));
+            QVERIFY(achados[i]->PorCodigo);
+        }
+    }
+
     void cincoUltimasSemAPropriaCotacao()
     {
         QTemporaryDir pasta;

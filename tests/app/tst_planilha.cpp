@@ -433,7 +433,8 @@ print(json.dumps({
     }
 
     // Without the key, the treatment's name tells the two quotas of an item
-    // apart; both quota totals are recomputed.
+    // apart; both quota totals are recomputed, and both answers reach the
+    // file while the window shows one quota.
     void totaisDeCotas()
     {
         QTemporaryDir pasta;
@@ -448,7 +449,15 @@ print(json.dumps({
         QCOMPARE(previa.PrecosDefinidos, 2);
         QCOMPARE(previa.NaoEncontradas.size(), size_t(1));
         QVERIFY(previa.NaoEncontradas[0].Texto.contains(QStringLiteral("mais de um item")));
+        QCOMPARE(editor.mmItens().RecordCount(), 1);  // the reserved quota is shown
         QVERIFY(AplicarImportacao(editor, previa, false).Salvou);
+        QCOMPARE(editor.mmItens().RecordCount(), 1);
+        QCOMPARE(editor.mmItens().FieldByName(QStringLiteral("Tratamento")).AsInteger(), 4);
+        TDadosCotacao resposta;
+        LerResposta(CaminhoResposta(editor), resposta);
+        QCOMPARE((*resposta.Itens)[0].ValorCotado, 0.4);
+        QCOMPARE((*resposta.Itens)[1].ValorCotado, 0.44);
+        QCOMPARE(resposta.ValorTotalCotado, 410.0);
         TMemoryTable& cotas = editor.mmCotas();
         QMap<int, double> totais;
         for (cotas.First(); !cotas.Eof(); cotas.Next())

@@ -12,6 +12,7 @@
 #include "exchange/uKVExpImpCotacao.h"
 #include "exchange/uZelCompactador.h"
 #include "app/HistoricoPrecos.h"
+#include "app/PrecosAnteriores.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,16 @@ Comandos:
       prévia e grava a resposta em PASTA com o nome que o programa daria.
       Num pregão, os itens com preço acima do preço máximo ficam como
       estavam, a menos que --aceitar-acima-do-maximo seja dado.
+  preencher ARQ.vqz PASTA [--historico ARQUIVO] [--aceitar-acima-do-maximo]
+      Preenche os itens sem preço com o preço e a marca mais recentes do
+      histórico de preços, como o comando "Preencher com preços
+      anteriores..." do programa; mostra o resumo (preços encontrados e a
+      origem de cada um, preços acima do preço máximo, itens que ficaram
+      sem preço) e grava a resposta em PASTA com o nome que o programa
+      daria. Num pregão, os itens cujo preço anterior passa do preço
+      máximo ficam sem preço, a menos que --aceitar-acima-do-maximo seja
+      dado. Um histórico que não existe ou não pode ser lido é um erro
+      (saída 1) e nada é gravado.
   historico importar PASTA [--historico ARQUIVO]
       Guarda no histórico de preços as respostas (COT-*.vqz) encontradas
       em PASTA e nas pastas dentro dela; uma resposta já guardada não é
@@ -235,51 +246,43 @@ int Export(TContexto& c, const QStringList& args)
     return SaidaSucesso;
 }
 
-int Import(TContexto& c, const QStringList& todos)
+// The received file opened in an editor from a private copy: the editor saves
+// beside the file it opened, so the received file stays untouched and only
+// the answer reaches the output folder.
+struct TCopiaTrabalho {
+    QTemporaryDir Pasta;
+    TEditorCotacao Editor;
+};
+
+// Refuses a missing file or folder and opens the copy; 0 when it is open.
+int AbrirCopia(TContexto& c, const QString& vqz, const QString& pastaSaida, TCopiaTrabalho& copia)
 {
-    QStringList args = todos;
-    const bool aceitarAcima = args.removeAll(OpcaoAceitarAcima) > 0;
-    for (const QString& a : args)
-        if (a.startsWith(QStringLiteral("--")))
-            return UsoIncorreto(c, QStringLiteral("opção desconhecida: \"%1\".").arg(a));
-    if (args.size() != 3)
-        return UsoIncorreto(c, QStringLiteral("número de argumentos errado para \"import\"."));
-    const QString vqz = args.at(0);
-    const QString planilha = args.at(1);
-    const QString pasta = args.at(2);
     if (!ArquivoRegular(vqz))
         return NaoEncontrado(c, vqz);
-    if (!QFileInfo(pasta).isDir())
-        return Recusado(c, QStringLiteral("Pasta %1 não encontrada.").arg(pasta));
-
-    // The editor saves beside the file it opened: a private copy, so the
-    // received file stays untouched and only the answer reaches PASTA.
-    QTemporaryDir trabalho;
-    if (!trabalho.isValid())
+    if (!QFileInfo(pastaSaida).isDir())
+        return Recusado(c, QStringLiteral("Pasta %1 não encontrada.").arg(pastaSaida));
+    if (!copia.Pasta.isValid())
         return Recusado(c, QStringLiteral("Não foi possível criar uma pasta temporária."));
-    const QString copia = trabalho.filePath(QFileInfo(vqz).fileName());
-    if (!QFile::copy(vqz, copia))
+    const QString caminho = copia.Pasta.filePath(QFileInfo(vqz).fileName());
+    if (!QFile::copy(vqz, caminho))
         return Recusado(c, QStringLiteral("Não foi possível ler a cotação %1.").arg(QDir::toNativeSeparators(vqz)));
-    TEditorCotacao editor;
-    editor.SetPastaTemporaria(trabalho.path());
-    if (!AbrirNoEditor(editor, copia))
+    copia.Editor.SetPastaTemporaria(copia.Pasta.path());
+    if (!AbrirNoEditor(copia.Editor, caminho))
         return Recusado(c, QStringLiteral("Não foi possível ler a cotação %1.").arg(QDir::toNativeSeparators(vqz)), true);
+    return SaidaSucesso;
+}
 
-    const TPreviaImportacao previa = PreverImportacao(ItensDaCotacao(editor), LerPlanilha(planilha));
-    for (const QString& linha : ResumoImportacao(previa))
-        c.Saida << linha << "\n";
-    const TResultadoRespostas resultado = AplicarImportacao(editor, previa, aceitarAcima);
-    if (resultado.Recusadas > 0)
-        c.Saida << QStringLiteral("Itens deixados como estavam por estarem acima do preço máximo: %1")
-                       .arg(resultado.Recusadas)
-                << "\n";
-    // Nothing changed: the answer is written all the same, as a save would.
+// After the answers were stored: the answer saved (when nothing changed, as
+// a save would) and copied into pastaSaida under the program's name.
+int GravarResposta(TContexto& c, TCopiaTrabalho& copia, const TResultadoRespostas& resultado,
+                   const QString& pastaSaida)
+{
+    TEditorCotacao& editor = copia.Editor;
     if (!resultado.Salvou && !editor.SalvarCotacao(false, false))
         return Recusado(c, QStringLiteral("Não foi possível gravar a resposta."), true);
-
     const TExpImpCotacao& driver = *editor.ExpImpCotacao();
-    const QString resposta = QDir(trabalho.path()).filePath(driver.NomeArquivo + driver.ExtensaoArquivo);
-    const QString destino = QDir(pasta).filePath(driver.NomeArquivo + driver.ExtensaoArquivo);
+    const QString resposta = QDir(copia.Pasta.path()).filePath(driver.NomeArquivo + driver.ExtensaoArquivo);
+    const QString destino = QDir(pastaSaida).filePath(driver.NomeArquivo + driver.ExtensaoArquivo);
     const QByteArray bytes = [&] {
         QFile f(resposta);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -289,6 +292,87 @@ int Import(TContexto& c, const QStringList& todos)
         return Recusado(c, QStringLiteral("Não foi possível gravar a resposta em %1.").arg(QDir::toNativeSeparators(destino)));
     c.Saida << QDir::toNativeSeparators(destino) << "\n";
     return SaidaSucesso;
+}
+
+// Takes "--historico ARQUIVO" out of args into caminho (else the default
+// place); false (after the message) when the option lacks its file.
+bool TirarOpcaoHistorico(TContexto& c, QStringList& args, QString& caminho, int& status)
+{
+    caminho = CaminhoHistoricoPadrao();
+    const qsizetype opcao = args.indexOf(QStringLiteral("--historico"));
+    if (opcao < 0)
+        return true;
+    if (opcao + 1 >= args.size()) {
+        status = UsoIncorreto(c, QStringLiteral("falta o arquivo de --historico."));
+        return false;
+    }
+    caminho = args.at(opcao + 1);
+    args.remove(opcao, 2);
+    return true;
+}
+
+int Import(TContexto& c, const QStringList& todos)
+{
+    QStringList args = todos;
+    const bool aceitarAcima = args.removeAll(OpcaoAceitarAcima) > 0;
+    for (const QString& a : args)
+        if (a.startsWith(QStringLiteral("--")))
+            return UsoIncorreto(c, QStringLiteral("opção desconhecida: \"%1\".").arg(a));
+    if (args.size() != 3)
+        return UsoIncorreto(c, QStringLiteral("número de argumentos errado para \"import\"."));
+    const QString planilha = args.at(1);
+    TCopiaTrabalho copia;
+    if (const int status = AbrirCopia(c, args.at(0), args.at(2), copia))
+        return status;
+
+    const TPreviaImportacao previa = PreverImportacao(ItensDaCotacao(copia.Editor), LerPlanilha(planilha));
+    for (const QString& linha : ResumoImportacao(previa))
+        c.Saida << linha << "\n";
+    const TResultadoRespostas resultado = AplicarImportacao(copia.Editor, previa, aceitarAcima);
+    if (resultado.Recusadas > 0)
+        c.Saida << QStringLiteral("Itens deixados como estavam por estarem acima do preço máximo: %1")
+                       .arg(resultado.Recusadas)
+                << "\n";
+    return GravarResposta(c, copia, resultado, args.at(2));
+}
+
+int Preencher(TContexto& c, const QStringList& todos)
+{
+    QStringList args = todos;
+    QString caminho;
+    int status = SaidaSucesso;
+    if (!TirarOpcaoHistorico(c, args, caminho, status))
+        return status;
+    const bool aceitarAcima = args.removeAll(OpcaoAceitarAcima) > 0;
+    for (const QString& a : args)
+        if (a.startsWith(QStringLiteral("--")))
+            return UsoIncorreto(c, QStringLiteral("opção desconhecida: \"%1\".").arg(a));
+    if (args.size() != 2)
+        return UsoIncorreto(c, QStringLiteral("número de argumentos errado para \"preencher\"."));
+    TCopiaTrabalho copia;
+    if (const int aberta = AbrirCopia(c, args.at(0), args.at(1), copia))
+        return aberta;
+    // A history that is not there is a mistaken place, not an empty history.
+    if (!QFileInfo::exists(caminho))
+        return Recusado(c, QStringLiteral("O histórico de preços não existe (%1).").arg(QDir::toNativeSeparators(caminho)));
+    THistoricoPrecos historico(caminho);
+    const TPreenchimento preenchimento =
+        PreverPreenchimento(historico, copia.Editor.ExpImpCotacao()->Cotacao, ItensDaCotacao(copia.Editor));
+    if (!preenchimento.Falha.isEmpty())
+        return Recusado(c, QStringLiteral("Histórico de preços indisponível: %1").arg(preenchimento.Falha));
+    for (const QString& linha : ResumoPreenchimento(preenchimento))
+        c.Saida << linha << "\n";
+    if (preenchimento.SemPreco > 0 && preenchimento.Previa.SemAlteracoes())
+        c.Saida << "Nenhum preço anterior encontrado para os itens sem preço.\n";
+    const TResultadoRespostas resultado = AplicarImportacao(copia.Editor, preenchimento.Previa, aceitarAcima);
+    if (resultado.Recusadas > 0)
+        c.Saida << QStringLiteral("Itens deixados sem preço por estarem acima do preço máximo: %1")
+                       .arg(resultado.Recusadas)
+                << "\n";
+    c.Saida << QStringLiteral("Preços preenchidos: %1").arg(resultado.Gravadas) << "\n"
+            << QStringLiteral("Itens que ficaram sem preço: %1").arg(preenchimento.SemProposta + resultado.Recusadas)
+            << "\n";
+    return GravarResposta(c, copia, resultado, args.at(1));
 }
 
 int HistoricoImportar(TContexto& c, THistoricoPrecos& historico, const QStringList& args)
@@ -359,14 +443,10 @@ int HistoricoItem(TContexto& c, THistoricoPrecos& historico, const QStringList& 
 int Historico(TContexto& c, const QStringList& argumentos)
 {
     QStringList args = argumentos;
-    QString caminho = CaminhoHistoricoPadrao();
-    const qsizetype opcao = args.indexOf(QStringLiteral("--historico"));
-    if (opcao >= 0) {
-        if (opcao + 1 >= args.size())
-            return UsoIncorreto(c, QStringLiteral("falta o arquivo de --historico."));
-        caminho = args.at(opcao + 1);
-        args.remove(opcao, 2);
-    }
+    QString caminho;
+    int status = SaidaSucesso;
+    if (!TirarOpcaoHistorico(c, args, caminho, status))
+        return status;
     if (args.isEmpty())
         return UsoIncorreto(c, QStringLiteral("falta o subcomando de \"historico\"."));
     const QString sub = args.takeFirst();
@@ -392,6 +472,7 @@ const TComando Comandos[] = {
     {"rewrite", 2, 2, Rewrite},
     {"export", 2, 2, Export},
     {"import", 3, 4, Import},
+    {"preencher", 2, 5, Preencher},
     {"historico", 1, 5, Historico},
 };
 

@@ -345,7 +345,8 @@ void TfmCotacao::CriarMenu()
     }
 }
 
-// The two spreadsheet commands, enabled with "&Salvar..." (a quotation is open).
+// The two spreadsheet commands and the fill from the price history, enabled
+// with "&Salvar..." (a quotation is open).
 void TfmCotacao::CriarMenuPlanilha()
 {
     QAction* salvar = FComandos[size_t(C::mnSalvar)];
@@ -367,6 +368,9 @@ void TfmCotacao::CriarMenuPlanilha()
     FImportarPlanilha = novo("mnImportarPlanilha", QStringLiteral("Importar preços de planilha..."),
                              QStringLiteral("Ler preços, marcas e observações de uma planilha"),
                              &TfmCotacao::mnImportarPlanilhaClick);
+    FPreencherPrecos = novo("mnPreencherPrecos", QStringLiteral("Preencher com preços anteriores..."),
+                            QStringLiteral("Propor para os itens sem preço os preços mais recentes do histórico"),
+                            &TfmCotacao::mnPreencherPrecosClick);
 }
 
 void TfmCotacao::CriarCabecalho(QWidget* pai)
@@ -788,6 +792,16 @@ void TfmCotacao::mnImportarPlanilhaClick()
             return;
         FEditor->AguardarGravacao();
         ImportarPrecosPlanilha(*FEditor, this);
+    });
+}
+
+void TfmCotacao::mnPreencherPrecosClick()
+{
+    Executar([this] {
+        if (!GravarControles())
+            return;
+        FEditor->AguardarGravacao();
+        PreencherComPrecosAnteriores(*FEditor, FHistorico->Historico(), this);
     });
 }
 

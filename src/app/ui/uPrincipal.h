@@ -78,6 +78,9 @@ public:
     // open (with "&Salvar...").
     QAction* mnExportarPlanilha() const { return FExportarPlanilha; }
     QAction* mnImportarPlanilha() const { return FImportarPlanilha; }
+    // "Preencher com preços anteriores...", right after them and enabled
+    // with them: the price history's latest prices for the items without one.
+    QAction* mnPreencherPrecos() const { return FPreencherPrecos; }
     QMenu* mnArquivo() const { return FMenuArquivo; }
     TZelDBEdit* edFornecedor() const { return FFornecedor; }
     TwwDBComboDlgData* cbDataProposta() const { return FDataProposta; }
@@ -122,6 +125,7 @@ public:
     void mnSalvarPdfClick();
     void mnExportarPlanilhaClick();
     void mnImportarPlanilhaClick();
+    void mnPreencherPrecosClick();
     void mnVerificarAtualizacaoClick();
     void mnSairClick();
 
@@ -179,6 +183,7 @@ private:
     QAction* FSalvarPdf = nullptr;
     QAction* FExportarPlanilha = nullptr;
     QAction* FImportarPlanilha = nullptr;
+    QAction* FPreencherPrecos = nullptr;
     QMenu* FMenuArquivo = nullptr;
     TZelDBEdit* FFornecedor = nullptr;
     TwwDBComboDlgData* FDataProposta = nullptr;

@@ -1,6 +1,7 @@
 #include "app/ui/ufmPreviaPlanilha.h"
 
 #include "app/PlanilhaItens.h"
+#include "app/PrecosAnteriores.h"
 #include "app/ui/uPrincipal.h"
 #include "app/uEditorCotacao.h"
 #include "common/ExibeMensagens.h"
@@ -93,6 +94,12 @@ QLabel* Numero(int n)
     return rotulo;
 }
 
+// "Linha 12: " before what a row of the sheet holds.
+QString NaLinha(int linha)
+{
+    return linha > 0 ? QStringLiteral("Linha %1: ").arg(linha) : QString();
+}
+
 void AdicionarLista(QStringList& linhas, const QString& titulo, const std::vector<TOcorrenciaPlanilha>& lista)
 {
     if (lista.empty())
@@ -101,7 +108,7 @@ void AdicionarLista(QStringList& linhas, const QString& titulo, const std::vecto
         linhas << QString();
     linhas << QStringLiteral("%1 (%2):").arg(titulo).arg(lista.size());
     for (const TOcorrenciaPlanilha& o : lista)
-        linhas << QStringLiteral("  Linha %1: %2").arg(o.Linha).arg(o.Texto);
+        linhas << QStringLiteral("  ") + NaLinha(o.Linha) + o.Texto;
 }
 
 QPlainTextEdit* Lista(const QString& nome, const QStringList& linhas)
@@ -117,16 +124,44 @@ QPlainTextEdit* Lista(const QString& nome, const QStringList& linhas)
 
 } // namespace
 
+TTextosPrevia TTextosPrevia::Planilha(const QString& arquivo)
+{
+    return {QStringLiteral("Importar preços de planilha"),
+            QStringLiteral("Planilha: %1").arg(QDir::toNativeSeparators(arquivo)),
+            QStringLiteral("&Importar"),
+            QStringLiteral("Itens que não estão na planilha:"),
+            QStringLiteral("Importar também estes preços (sem marcar, estes itens ficam como estão)"),
+            QStringLiteral("Estes preços serão importados."),
+            QStringLiteral("A planilha não altera nenhum item.")};
+}
+
+TTextosPrevia TTextosPrevia::Preenchimento(const QString& historico)
+{
+    return {QStringLiteral("Preencher com preços anteriores"),
+            QStringLiteral("Preços mais recentes do histórico de preços (%1) para os itens sem preço.")
+                .arg(QDir::toNativeSeparators(historico)),
+            QStringLiteral("&Preencher"),
+            QStringLiteral("Itens sem preço anterior:"),
+            QStringLiteral("Preencher também estes preços (sem marcar, estes itens ficam sem preço)"),
+            QStringLiteral("Estes preços serão preenchidos."),
+            QStringLiteral("Nenhum preço anterior encontrado para os itens sem preço.")};
+}
+
 TfmPreviaPlanilha::TfmPreviaPlanilha(const TPreviaImportacao& previa, const QString& arquivo, QWidget* pai)
+    : TfmPreviaPlanilha(previa, TTextosPrevia::Planilha(arquivo), pai)
+{
+}
+
+TfmPreviaPlanilha::TfmPreviaPlanilha(const TPreviaImportacao& previa, const TTextosPrevia& textos, QWidget* pai)
     : QDialog(pai)
 {
     setObjectName(QStringLiteral("fmPreviaPlanilha"));
-    setWindowTitle(QStringLiteral("Importar preços de planilha"));
+    setWindowTitle(textos.Titulo);
     setModal(true);
     resize(640, 480);
     auto* coluna = new QVBoxLayout(this);
 
-    auto* lbArquivo = new QLabel(QStringLiteral("Planilha: %1").arg(QDir::toNativeSeparators(arquivo)));
+    auto* lbArquivo = new QLabel(textos.Origem);
     lbArquivo->setObjectName(QStringLiteral("lbArquivo"));
     lbArquivo->setWordWrap(true);
     coluna->addWidget(lbArquivo);
@@ -140,8 +175,17 @@ TfmPreviaPlanilha::TfmPreviaPlanilha(const TPreviaImportacao& previa, const QStr
     formulario->addRow(QStringLiteral("Preços sem alteração:"), Numero(previa.PrecosMantidos));
     formulario->addRow(QStringLiteral("Marcas alteradas:"), Numero(previa.MarcasAlteradas));
     formulario->addRow(QStringLiteral("Observações alteradas:"), Numero(previa.ObservacoesAlteradas));
-    formulario->addRow(QStringLiteral("Itens que não estão na planilha:"), Numero(previa.ItensForaDaPlanilha));
+    formulario->addRow(textos.ItensFora, Numero(previa.ItensForaDaPlanilha));
     coluna->addWidget(resumo);
+
+    if (!previa.Origens.isEmpty()) {
+        auto* caixa = new QGroupBox(QStringLiteral("Preços propostos e sua origem (%1)").arg(previa.Origens.size()));
+        caixa->setObjectName(QStringLiteral("gbOrigens"));
+        auto* dentro = new QVBoxLayout(caixa);
+        FOrigens = Lista(QStringLiteral("mmOrigens"), previa.Origens);
+        dentro->addWidget(FOrigens);
+        coluna->addWidget(caixa, 1);
+    }
 
     if (!previa.AcimaDoMaximo.empty()) {
         auto* caixa = new QGroupBox(QStringLiteral("Preços acima do preço máximo (%1)").arg(previa.AcimaDoMaximo.size()));
@@ -149,18 +193,17 @@ TfmPreviaPlanilha::TfmPreviaPlanilha(const TPreviaImportacao& previa, const QStr
         auto* dentro = new QVBoxLayout(caixa);
         QStringList linhas;
         for (const TPrecoAcimaMaximo& a : previa.AcimaDoMaximo)
-            linhas << QStringLiteral("Linha %1: %2: %3 (máximo %4)")
-                          .arg(a.Linha)
-                          .arg(a.Item, FormatarNumero(QStringLiteral("R$ #,##0.00###"), a.Cotado),
-                               FormatarNumero(QStringLiteral("R$ #,##0.00###"), a.Maximo));
+            linhas << NaLinha(a.Linha)
+                          + QStringLiteral("%1: %2 (máximo %3)")
+                                .arg(a.Item, FormatarNumero(QStringLiteral("R$ #,##0.00###"), a.Cotado),
+                                     FormatarNumero(QStringLiteral("R$ #,##0.00###"), a.Maximo));
         dentro->addWidget(Lista(QStringLiteral("mmAcimaDoMaximo"), linhas));
         if (previa.Pregao) {
-            FAcima = new QCheckBox(QStringLiteral("Importar também estes preços (sem marcar, estes itens ficam como "
-                                                  "estão)"));
+            FAcima = new QCheckBox(textos.AceitarAcima);
             FAcima->setObjectName(QStringLiteral("chkAcimaDoMaximo"));
             dentro->addWidget(FAcima);
         } else {
-            dentro->addWidget(new QLabel(QStringLiteral("Estes preços serão importados.")));
+            dentro->addWidget(new QLabel(textos.AcimaAceitos));
         }
         coluna->addWidget(caixa);
     }
@@ -178,7 +221,7 @@ TfmPreviaPlanilha::TfmPreviaPlanilha(const TPreviaImportacao& previa, const QStr
         coluna->addWidget(caixa, 1);
     }
     if (previa.SemAlteracoes()) {
-        auto* nada = new QLabel(QStringLiteral("A planilha não altera nenhum item."));
+        auto* nada = new QLabel(textos.SemAlteracoes);
         nada->setObjectName(QStringLiteral("lbSemAlteracoes"));
         coluna->addWidget(nada);
     }
@@ -186,7 +229,7 @@ TfmPreviaPlanilha::TfmPreviaPlanilha(const TPreviaImportacao& previa, const QStr
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
-    FImportar = new QPushButton(QStringLiteral("&Importar"));
+    FImportar = new QPushButton(textos.Aceitar);
     FImportar->setObjectName(QStringLiteral("btImportar"));
     FImportar->setEnabled(!previa.SemAlteracoes());
     FImportar->setDefault(!previa.SemAlteracoes());
@@ -203,6 +246,23 @@ bool TfmPreviaPlanilha::AceitarAcimaDoMaximo() const
 {
     return FAcima && FAcima->isChecked();
 }
+
+namespace {
+
+// What an import or a fill stored, and whether the proposal was saved.
+void AvisarRespostasGravadas(const TResultadoRespostas& r)
+{
+    if (r.Gravadas == 0 && r.Recusadas == 0)
+        return;
+    QString texto = QStringLiteral("Itens alterados: %1.").arg(r.Gravadas);
+    if (r.Recusadas > 0)
+        texto += QStringLiteral("\rItens acima do preço máximo que ficaram como estavam: %1.").arg(r.Recusadas);
+    if (r.Salvou)
+        texto += QStringLiteral("\rA proposta foi salva.");
+    MostraAviso(texto);
+}
+
+} // namespace
 
 TDialogosPlanilha& DialogosPlanilha()
 {
@@ -255,12 +315,38 @@ void ImportarPrecosPlanilha(TEditorCotacao& editor, QWidget* pai)
         const TCursorEspera espera;
         r = AplicarImportacao(editor, previa, janela.AceitarAcimaDoMaximo());
     }
-    if (r.Gravadas == 0 && r.Recusadas == 0)
+    AvisarRespostasGravadas(r);
+}
+
+void PreencherComPrecosAnteriores(TEditorCotacao& editor, THistoricoPrecos& historico, QWidget* pai)
+{
+    if (!editor.ExpImpCotacao())
         return;
-    QString texto = QStringLiteral("Itens alterados: %1.").arg(r.Gravadas);
-    if (r.Recusadas > 0)
-        texto += QStringLiteral("\rItens acima do preço máximo que ficaram como estavam: %1.").arg(r.Recusadas);
-    if (r.Salvou)
-        texto += QStringLiteral("\rA proposta foi salva.");
-    MostraAviso(texto);
+    TPreenchimento preenchimento;
+    {
+        const TCursorEspera espera;
+        preenchimento = PreverPreenchimento(historico, editor.ExpImpCotacao()->Cotacao, ItensDaCotacao(editor));
+    }
+    if (!preenchimento.Falha.isEmpty()) {
+        MostraAviso(QStringLiteral("Histórico de preços indisponível: %1\rNenhum item foi alterado.")
+                        .arg(preenchimento.Falha));
+        return;
+    }
+    if (preenchimento.SemPreco == 0) {
+        MostraAviso(QStringLiteral("Todos os itens já têm preço."));
+        return;
+    }
+    if (preenchimento.Previa.SemAlteracoes()) {
+        MostraAviso(QStringLiteral("Nenhum preço anterior encontrado para os itens sem preço."));
+        return;
+    }
+    TfmPreviaPlanilha janela(preenchimento.Previa, TTextosPrevia::Preenchimento(historico.Caminho()), pai);
+    if (!DialogosPlanilha().MostrarPrevia(janela))
+        return;
+    TResultadoRespostas r;
+    {
+        const TCursorEspera espera;
+        r = AplicarImportacao(editor, preenchimento.Previa, janela.AceitarAcimaDoMaximo());
+    }
+    AvisarRespostasGravadas(r);
 }

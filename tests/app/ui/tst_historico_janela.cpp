@@ -1,17 +1,23 @@
 // The price history on the main window: a price typed with real keys is
 // recorded by the automatic save; "Importar respostas anteriores..." adds a
 // folder of answers with the progress window, tells what it did, and stops
-// on ESC.
+// on ESC; "Preencher com preços anteriores..." shows the history's prices and
+// their sources in the import's preview, answered with the mouse.
 
 #include "app/HistoricoTeste.h"
 #include "app/ui/HistoricoJanela.h"
 #include "app/ui/PrecosAnterioresJanela.h"
 #include "app/ui/uPrincipal.h"
+#include "app/ui/ufmPreviaPlanilha.h"
 #include "common/ui/ProgressBar.h"
 #include "common/ui/zelDBGrid.h"
 #include "support/TesteJanela.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
@@ -97,15 +103,70 @@ TItemProcurado Item(int entidade, int material)
     return p;
 }
 
+// What the preview showed when it was answered with the mouse.
+struct TPreviaVista {
+    bool Mostrada = false;
+    QString Titulo;
+    QString Aceitar;
+    QString Origens;
+    bool TemEscolha = false;
+};
+
+void ResponderPrevia(TPreviaVista& vista, bool aceitar, bool marcarAcima)
+{
+    DialogosPlanilha().MostrarPrevia = [&vista, aceitar, marcarAcima](TfmPreviaPlanilha& previa) {
+        QTimer::singleShot(0, &previa, [&vista, &previa, aceitar, marcarAcima] {
+            vista.Mostrada = previa.isVisible();
+            vista.Titulo = previa.windowTitle();
+            vista.Aceitar = previa.btImportar()->text();
+            vista.Origens = previa.mmOrigens() ? previa.mmOrigens()->toPlainText() : QString();
+            vista.TemEscolha = previa.chkAcimaDoMaximo() != nullptr;
+            if (marcarAcima && previa.chkAcimaDoMaximo())
+                QTest::mouseClick(previa.chkAcimaDoMaximo(), Qt::LeftButton);
+            QTest::mouseClick(aceitar ? previa.btImportar() : previa.btCancelar(), Qt::LeftButton);
+        });
+        return previa.exec() == QDialog::Accepted;
+    };
+}
+
+double PrecoNoEditor(TfmCotacao& janela, int item)
+{
+    for (const TItemPlanilha& i : ItensDaCotacao(janela.Editor()).Itens)
+        if (i.Item == item)
+            return i.Cotado;
+    return -1;
+}
+
+QDateTime Em5DeMarco()
+{
+    return QDateTime(QDate(2024, 3, 5), QTime(10, 0), Qt::UTC);
+}
+
+// An earlier tender of the same body: the pen above the new tender's maximum
+// of 15, the clip within it.
+void TenderAnterior(THistoricoPrecos& historico)
+{
+    TDadosCotacao anterior;
+    Responder(anterior,
+              XmlLicitacao(QStringLiteral("3/2023"), QStringLiteral("Pr"), QStringLiteral("Pi"), 1,
+                           XmlItens(ItensPrincipais())),
+              {{1, 16, QStringLiteral("Pilot")}, {3, 0.2, QStringLiteral("ACC")}});
+    QCOMPARE(historico.RegistrarResposta(anterior, QStringLiteral("/r/COT-3-2023.vqz"), Em5DeMarco()), 3);
+}
+
 } // namespace
 
 class TstHistoricoJanela : public QObject {
     Q_OBJECT
+    TDialogosPlanilha FPadrao;
+
 private Q_SLOTS:
+    void initTestCase() { FPadrao = DialogosPlanilha(); }
     void init()
     {
         QFile::remove(CaminhoHistoricoPadrao());
     }
+    void cleanup() { DialogosPlanilha() = FPadrao; }
 
     void precoDigitadoVaiParaOHistorico()
     {
@@ -166,6 +227,38 @@ private Q_SLOTS:
         QTRY_COMPARE(precos.lbPrecosAnteriores()->text(), nenhum);
         QTest::keyClick(Foco(), Qt::Key_F4);
         QVERIFY(!precos.gbPrecosAnteriores()->isVisible());
+    }
+
+    void discoCheioNaCaixa()
+    {
+        // The history's disk fills up: the price typed is saved all the same,
+        // and F4 tells that the save did not reach the history, and why.
+        TJanela t;
+        QVERIFY(t.H().Historico().Abrir());
+        EncherDisco(CaminhoHistoricoPadrao());
+        QTemporaryDir pasta;
+        GravarBytes(pasta.filePath(QStringLiteral("RECEBIDO.vqz")), Empacotar(PrincipalComMaisItens()));
+        t.J->AbrirCotacao(pasta.filePath(QStringLiteral("RECEBIDO.vqz")));
+        TzelDBGrid* grade = t.J->dbgItens();
+        const QModelIndex celula = grade->model()->index(0, grade->Modelo()->ColunaDoCampo(QStringLiteral("VlCotado")));
+        grade->scrollTo(celula);
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, Qt::NoModifier, grade->visualRect(celula).center());
+        for (QChar c : QStringLiteral("3,25"))
+            QTest::keyClick(Foco(), c.toLatin1());
+        QTest::keyClick(Foco(), Qt::Key_Down);
+        QTRY_VERIFY(!t.J->Editor().GravacaoPendente());
+
+        TDadosCotacao resposta;
+        LerResposta(pasta.filePath(QStringLiteral("COT-12-2019.vqz")), resposta);
+        QCOMPARE((*resposta.Itens)[0].ValorCotado, 3.25);
+        QVERIFY(t.H().Historico().FalhaGravacao().contains(QStringLiteral("disco do histórico de preços está cheio")));
+        QTest::keyClick(Foco(), Qt::Key_F4);
+        TPrecosAnterioresJanela& precos = *t.H().PrecosAnteriores();
+        QVERIFY(precos.gbPrecosAnteriores()->isVisible());
+        QCOMPARE(precos.lbPrecosAnteriores()->text(),
+                 QStringLiteral("A última gravação não entrou no histórico: O disco do histórico de preços está "
+                                "cheio; a gravação do histórico não foi feita.\nNenhum preço anterior para este "
+                                "item."));
     }
 
     void importarPeloMenu()
@@ -236,6 +329,106 @@ private Q_SLOTS:
         QVERIFY(!TFormProgress::FormProgress());
         QVERIFY(t.H().Historico().PrecoMaisRecente(Item(1234, 4410)));
         QVERIFY(!t.H().Historico().PrecoMaisRecente(Item(55, 3001)));
+    }
+
+    void preencherPeloMenu()
+    {
+        TJanela t;
+        // In "&Arquivo" after the spreadsheet import, enabled with a quotation open.
+        QAction* preencher = t.J->mnPreencherPrecos();
+        const QList<QAction*> acoes = t.J->mnArquivo()->actions();
+        QCOMPARE(acoes.value(acoes.indexOf(t.J->mnImportarPlanilha()) + 1), preencher);
+        QCOMPARE(preencher->text(), QStringLiteral("Preencher com preços anteriores..."));
+        QVERIFY(!preencher->isEnabled());
+
+        TenderAnterior(t.H().Historico());
+        QTemporaryDir pasta;
+        GravarBytes(pasta.filePath(QStringLiteral("RECEBIDO.vqz")), Empacotar(XmlPrincipal()));
+        t.J->AbrirCotacao(pasta.filePath(QStringLiteral("RECEBIDO.vqz")));
+        QVERIFY(preencher->isEnabled());
+
+        // Cancelled: the sources were shown, nothing changes, nothing is written.
+        const QString dia = Em5DeMarco().toLocalTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+        TPreviaVista vista;
+        ResponderPrevia(vista, false, false);
+        TApresentadorRoteirizado mensagens;
+        preencher->trigger();
+        QVERIFY(vista.Mostrada);
+        QCOMPARE(vista.Titulo, QStringLiteral("Preencher com preços anteriores"));
+        QCOMPARE(vista.Aceitar, QStringLiteral("&Preencher"));
+        QCOMPARE(vista.Origens,
+                 QStringLiteral("Item 1 — Caneta: R$ 16,00, marca Pilot (%1, Prefeitura de São João, Licitação 3/2023)\n"
+                                "Item 3 — Clipe: R$ 0,20, marca ACC (%1, Prefeitura de São João, Licitação 3/2023)")
+                     .arg(dia));
+        QVERIFY(vista.TemEscolha);  // a pregão: one decision for the pen above its maximum
+        QVERIFY(mensagens.Mensagens().isEmpty());
+        QCOMPARE(PrecoNoEditor(*t.J, 3), 0.0);
+        QCOMPARE(Arquivos(pasta.path()), QStringList{QStringLiteral("RECEBIDO.vqz")});
+
+        // Accepted without the price above the maximum: the clip only.
+        ResponderPrevia(vista, true, false);
+        mensagens.Responder(mrOk);
+        preencher->trigger();
+        QCOMPARE(mensagens.Mensagens().size(), 1);
+        ConferirAviso(mensagens.Mensagens()[0],
+                      QStringLiteral("Itens alterados: 1.\rItens acima do preço máximo que ficaram como estavam: 1."
+                                     "\rA proposta foi salva."));
+        QCOMPARE(PrecoNoEditor(*t.J, 3), 0.2);
+        QCOMPARE(PrecoNoEditor(*t.J, 1), 0.0);
+        const QString resposta = pasta.filePath(QStringLiteral("COT-12-2019.vqz"));
+        TDadosCotacao lida;
+        LerResposta(resposta, lida);
+        QCOMPARE((*lida.Itens)[2].ValorCotado, 0.2);
+        QCOMPARE((*lida.Itens)[2].Marca, QStringLiteral("ACC"));
+        QCOMPARE((*lida.Itens)[0].ValorCotado, 0.0);
+
+        // Again, taking the pen's price above the maximum.
+        ResponderPrevia(vista, true, true);
+        mensagens.Responder(mrOk);
+        preencher->trigger();
+        QCOMPARE(vista.Origens.count(u'\n'), 0);  // the clip has its price now
+        ConferirAviso(mensagens.Mensagens()[1], QStringLiteral("Itens alterados: 1.\rA proposta foi salva."));
+        QCOMPARE(PrecoNoEditor(*t.J, 1), 16.0);
+        TDadosCotacao relida;
+        LerResposta(resposta, relida);
+        QCOMPARE((*relida.Itens)[0].ValorCotado, 16.0);
+        QCOMPARE((*relida.Itens)[0].Marca, QStringLiteral("Pilot"));
+        QCOMPARE(relida.ValorTotalCotado, 179.13);  // 10 × 16 + 2.5 × 7.333 + 4 × 0.2
+
+        // Only the staples are left, which the history has nothing for: no preview.
+        vista = TPreviaVista();
+        mensagens.Responder(mrOk);
+        preencher->trigger();
+        QVERIFY(!vista.Mostrada);
+        ConferirAviso(mensagens.Mensagens()[2],
+                      QStringLiteral("Nenhum preço anterior encontrado para os itens sem preço."));
+        QCOMPARE(PrecoNoEditor(*t.J, 4), 0.0);
+    }
+
+    void preencherSemHistorico()
+    {
+        // A damaged history: set aside, and the fill says so and changes nothing.
+        GravarBytes(CaminhoHistoricoPadrao(), QByteArray("não é um banco de dados ").repeated(100));
+        TJanela t;
+        QTemporaryDir pasta;
+        GravarBytes(pasta.filePath(QStringLiteral("RECEBIDO.vqz")), Empacotar(XmlPrincipal()));
+        t.J->AbrirCotacao(pasta.filePath(QStringLiteral("RECEBIDO.vqz")));
+        TPreviaVista vista;
+        ResponderPrevia(vista, true, true);
+        TApresentadorRoteirizado mensagens;
+        mensagens.Responder(mrOk);
+        t.J->mnPreencherPrecos()->trigger();
+        QVERIFY(!vista.Mostrada);
+        QCOMPARE(mensagens.Mensagens().size(), 1);
+        const QString separado = QFileInfo(t.H().Historico().ArquivoDanificado()).fileName();
+        QVERIFY(!separado.isEmpty());
+        ConferirAviso(mensagens.Mensagens()[0],
+                      QStringLiteral("Histórico de preços indisponível: O histórico de preços estava danificado: "
+                                     "foi guardado como %1 e um novo foi iniciado.\rNenhum item foi alterado.")
+                          .arg(separado));
+        QCOMPARE(PrecoNoEditor(*t.J, 1), 0.0);
+        QCOMPARE(Arquivos(pasta.path()), QStringList{QStringLiteral("RECEBIDO.vqz")});
+        QFile::remove(t.H().Historico().ArquivoDanificado());
     }
 };
 

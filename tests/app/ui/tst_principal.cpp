@@ -235,6 +235,8 @@ private Q_SLOTS:
                                            "preencher os preços"),
                             QStringLiteral("Importar preços de planilha...|Ler preços, marcas e observações de uma "
                                            "planilha"),
+                            QStringLiteral("Preencher com preços anteriores...|Propor para os itens sem preço os "
+                                           "preços mais recentes do histórico"),
                             QStringLiteral("Importar respostas anteriores...|Guardar no histórico de preços as "
                                            "respostas (COT-*.vqz) de uma pasta"),
                             QStringLiteral("Preços anteriores|Mostrar ou esconder as últimas cotações do item "
