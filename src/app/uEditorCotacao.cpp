@@ -598,8 +598,9 @@ TResultadoRespostas TEditorCotacao::GravarRespostas(const std::vector<TRespostaI
     return resultado;
 }
 
-// The save copies the items the table shows; a global tender with quotas
-// shows the selected quota's only, and answers stored at once may be in both.
+// A quotation whose rows repeat an item's key is copied by a walk over the
+// rows the table shows; a global tender with quotas shows the selected
+// quota's only, and answers stored at once may be in both.
 bool TEditorCotacao::SalvarTodosOsItens()
 {
     TMemoryTable& itens = mmItens();
