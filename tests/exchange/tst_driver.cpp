@@ -560,6 +560,33 @@ private Q_SLOTS:
         QVERIFY(TemporariaVazia());
     }
 
+    // The temporary XML file cannot be written (its name is taken by a
+    // folder): the packing written beside it is dropped, the previous file
+    // and name stay, and the log ends as when the temporary file fails first.
+    void temporarioComErro()
+    {
+        Gravar(QStringLiteral("recebido.vqz"), Vqz(Licitacao("12/2019")));
+        TExpImpCotacao driver;
+        QVERIFY(Importar(driver, QStringLiteral("recebido")));
+        const QByteArray recebido = XmlDe(QStringLiteral("recebido.vqz"));
+        QVERIFY(QDir(FDiretorioTemp).mkdir(QStringLiteral("COT-12-2019")));
+        Responder(1, 4);
+        TApresentadorRoteirizado apresentador;
+        apresentador.Responder(mrOk);
+        const QString falha = Falha([&] { Exportar(driver); });
+        QVERIFY2(falha.contains(QStringLiteral("COT-12-2019")), qPrintable(falha));
+        QCOMPARE(apresentador.Mensagens().size(), 1);
+        ConferirAviso(apresentador.Mensagens().first(), MensagemExportacaoDados, falha);
+        QCOMPARE(ImpExpLog().Linhas.mid(ImpExpLog().Linhas.indexOf("Salvando arquivo VQZ.")),
+                 (QStringList{"Salvando arquivo VQZ.", "Salvando arquivo temporário.",
+                              Erro("Erro ao salvar o arquivo VQZ.")}));
+        QCOMPARE(driver.NomeArquivo, QStringLiteral("recebido"));
+        QCOMPARE(Arquivos(), QStringList{QStringLiteral("recebido.vqz")});
+        QCOMPARE(XmlDe(QStringLiteral("recebido.vqz")), recebido);
+        QVERIFY(QDir(FDiretorioTemp).rmdir(QStringLiteral("COT-12-2019")));
+        QVERIFY(TemporariaVazia());
+    }
+
     // An error while copying the answers back ends the save before any file
     // is written; a silent cancellation shows nothing. A repeated item makes
     // the copy walk the rows, where a hook can fail.
