@@ -519,6 +519,17 @@ private Q_SLOTS:
                            Erro("Erro ao inserir as informações no arquivo")};
         QTest::newRow("data fora do calendário") << 2
             << QStringList{GLicitacao, Erro("Erro ao inserir as informações no arquivo")};
+        // Deep in lists long enough to be written on every core: the lines
+        // of the items or lots before it and of its own, none of those after.
+        QTest::newRow("item de lista longa sem valor") << 3
+            << QStringList{GLicitacao, GItens, Erro("Erro ao exportar os itens para o arquivo."),
+                           Erro("Erro ao inserir as informações no arquivo")};
+        QStringList lotes{GLicitacao, GGrupos};
+        for (int k = 1; k < 170; ++k)
+            lotes << GItens << GItensOk;
+        lotes << GItens << Erro("Erro ao exportar os itens para o arquivo.")
+              << Erro("Erro ao exportar os grupos para o arquivo.") << Erro("Erro ao inserir as informações no arquivo");
+        QTest::newRow("lote de lista longa sem valor") << 4 << lotes;
     }
 
     void falhasNaEscrita()
@@ -544,6 +555,20 @@ private Q_SLOTS:
             c.Itens = std::make_unique<TItens>();
             c.Itens->Adicionar(NovoItem(1, std::numeric_limits<double>::infinity()));
             mensagem = QStringLiteral("'INF' é um valor decimal inválido");
+            break;
+        case 3:
+            c.FormaJulgamento = QStringLiteral("Pi");
+            c.Itens = std::make_unique<TItens>();
+            for (int k = 1; k <= 2000; ++k)
+                c.Itens->Adicionar(NovoItem(k, k == 1700 ? nan : 1));
+            mensagem = QStringLiteral("'NAN' é um valor decimal inválido");
+            break;
+        case 4:
+            c.FormaJulgamento = QStringLiteral("Gi");
+            c.Grupos = std::make_unique<TGrupos>();
+            for (int k = 1; k <= 200; ++k)
+                c.Grupos->Adicionar(std::make_unique<TGrupo>()).Itens.Adicionar(NovoItem(k, k == 170 ? nan : 1));
+            mensagem = QStringLiteral("'NAN' é um valor decimal inválido");
             break;
         case 2:
             c.PrazoEntregaData = 1e9;
@@ -638,58 +663,6 @@ private Q_SLOTS:
             QCOMPARE(linhas.mid(linhas.indexOf(GGrupos) + 1, esperadas.size()), esperadas);
         }
         QCOMPARE(ErroXmlEstrito(inteiro), QString());
-    }
-
-    // A value that cannot be written deep in a long list: the lines of the
-    // items or lots before it and of its own, nothing of those after it, and
-    // nothing written.
-    void falhaEmListaLonga_data()
-    {
-        QTest::addColumn<bool>("lotes");
-        QTest::newRow("itens") << false;
-        QTest::newRow("lotes") << true;
-    }
-    void falhaEmListaLonga()
-    {
-        QFETCH(bool, lotes);
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        TDadosCotacao c;
-        QStringList log{GLicitacao};
-        if (lotes) {
-            c.FormaJulgamento = QStringLiteral("Gi");
-            c.Grupos = std::make_unique<TGrupos>();
-            log << GGrupos;
-            for (int k = 1; k <= 200; ++k) {
-                c.Grupos->Adicionar(std::make_unique<TGrupo>()).Itens.Adicionar(NovoItem(k, k == 170 ? nan : 1));
-                if (k < 170)
-                    log << GItens << GItensOk;
-            }
-            log << GItens << Erro("Erro ao exportar os itens para o arquivo.")
-                << Erro("Erro ao exportar os grupos para o arquivo.");
-        } else {
-            c.FormaJulgamento = QStringLiteral("Pi");
-            c.Itens = std::make_unique<TItens>();
-            for (int k = 1; k <= 2000; ++k)
-                c.Itens->Adicionar(NovoItem(k, k == 1700 ? nan : 1));
-            log << GItens << Erro("Erro ao exportar os itens para o arquivo.");
-        }
-        log << Erro("Erro ao inserir as informações no arquivo");
-
-        TEscritaXml escrita;
-        escrita.Declaracao();
-        escrita.AbrirElemento("dados");
-        const QByteArray antes = escrita.Dados();
-        ImpExpLog().Limpar();
-        QString obtida;
-        try {
-            c.GerarXML(escrita);
-        } catch (const EErro& e) {
-            obtida = e.Mensagem();
-        }
-        QCOMPARE(obtida, QStringLiteral("'NAN' é um valor decimal inválido"));
-        QCOMPARE(ImpExpLog().Linhas, log);
-        QCOMPARE(escrita.Dados(), antes);
-        QCOMPARE(escrita.Nivel(), 1);
     }
 
     void registroPrecos_data()
