@@ -2,6 +2,7 @@
 
 
 #include "document/EscritaParalela.h"
+#include "document/LeituraParalela.h"
 #include "document/EscritaXml.h"
 #include "document/LeituraXml.h"
 #include "document/uKVExpImpCotacaoConst.h"
@@ -11,7 +12,8 @@
 
 namespace {
 
-// Fewer lots than this are written on one core (their items may still share the cores).
+// Fewer lots than this are written and read on one core (their items may
+// still share the cores).
 constexpr qsizetype MinimoLotesEmParalelo = 64;
 
 // Children of a lot, in written order ("grupotratamento" for tenders only).
@@ -62,23 +64,28 @@ void TGrupos::Carregar(const pugi::xml_node& grupos, bool licitacao)
         Limpar();
         if (!grupos)
             ElementoAusente(NomeGrupos);
-        for (pugi::xml_node no = grupos.first_child(); no; no = no.next_sibling()) {
-            if (!ElementoChamado(no, NomeGrupo))
-                continue;
-            // Destroyed here when a value fails to convert.
-            auto grupo = std::make_unique<TGrupo>();
-            const auto f = FilhosPorNome(no, NomesGrupo);
-            grupo->Codigo = LerInteiroNo(f[gCodigo]);
-            grupo->Descricao = LerTextoNo(f[gDescricao]);
-            grupo->Valor = LerFloatNo(f[gValor]);
-            if (licitacao) {
-                grupo->Tratamento = LerInteiroNo(f[gTratamento]);
-                grupo->CarregarItensXML(f[gItens]);
-            } else {
-                grupo->CarregarItensXMLPesquisa(f[gItens]);
-            }
-            Adicionar(std::move(grupo));
-        }
+        std::vector<pugi::xml_node> nos;
+        for (pugi::xml_node no = grupos.first_child(); no; no = no.next_sibling())
+            if (ElementoChamado(no, NomeGrupo))
+                nos.push_back(no);
+        LerPartes<TGrupo>(
+            nos, MinimoLotesEmParalelo,
+            [licitacao](const pugi::xml_node& no) {
+                // Destroyed here when a value fails to convert.
+                auto grupo = std::make_unique<TGrupo>();
+                const auto f = FilhosPorNome(no, NomesGrupo);
+                grupo->Codigo = LerInteiroNo(f[gCodigo]);
+                grupo->Descricao = LerTextoNo(f[gDescricao]);
+                grupo->Valor = LerFloatNo(f[gValor]);
+                if (licitacao) {
+                    grupo->Tratamento = LerInteiroNo(f[gTratamento]);
+                    grupo->CarregarItensXML(f[gItens]);
+                } else {
+                    grupo->CarregarItensXMLPesquisa(f[gItens]);
+                }
+                return grupo;
+            },
+            [this](std::unique_ptr<TGrupo> grupo) { Adicionar(std::move(grupo)); });
         log.Adicionar(QStringLiteral("Grupos carregados com sucesso."));
     } catch (...) {
         log.AdicionarErro(QStringLiteral("Erro ao carregar os grupos de itens."));

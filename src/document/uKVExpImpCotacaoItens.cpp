@@ -2,6 +2,7 @@
 
 
 #include "document/EscritaParalela.h"
+#include "document/LeituraParalela.h"
 #include "document/EscritaXml.h"
 #include "document/LeituraXml.h"
 #include "document/uKVExpImpCotacaoConst.h"
@@ -11,7 +12,8 @@
 
 namespace {
 
-// Lists shorter than this are written on one core: sharing them costs more than it saves.
+// Lists shorter than this are written and read on one core: sharing them
+// costs more than it saves.
 constexpr qsizetype MinimoItensEmParalelo = 512;
 
 // Leaves of a tender item, in written order.
@@ -145,17 +147,22 @@ void TItens::Carregar(const pugi::xml_node& itens, bool licitacao)
         Limpar();
         if (!itens)
             ElementoAusente(NomeItens);
-        for (pugi::xml_node no = itens.first_child(); no; no = no.next_sibling()) {
-            if (!ElementoChamado(no, NomeItem))
-                continue;
-            // Destroyed here when a value fails to convert.
-            auto item = std::make_unique<TItem>();
-            if (licitacao)
-                LerItemLicitacao(no, *item);
-            else
-                LerItemPesquisa(no, *item);
-            Adicionar(std::move(item));
-        }
+        std::vector<pugi::xml_node> nos;
+        for (pugi::xml_node no = itens.first_child(); no; no = no.next_sibling())
+            if (ElementoChamado(no, NomeItem))
+                nos.push_back(no);
+        LerPartes<TItem>(
+            nos, MinimoItensEmParalelo,
+            [licitacao](const pugi::xml_node& no) {
+                // Destroyed here when a value fails to convert.
+                auto item = std::make_unique<TItem>();
+                if (licitacao)
+                    LerItemLicitacao(no, *item);
+                else
+                    LerItemPesquisa(no, *item);
+                return item;
+            },
+            [this](std::unique_ptr<TItem> item) { Adicionar(std::move(item)); });
         log.Adicionar(QStringLiteral("Itens carregados com sucesso."));
     } catch (...) {
         log.AdicionarErro(QStringLiteral("Erro ao carregar os itens do arquivo."));

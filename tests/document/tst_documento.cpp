@@ -405,6 +405,47 @@ private Q_SLOTS:
             << QStringList{LDados, LGrupos, LItensGrupo, LItens, EItens, EItensGrupo,
                            LItensGrupo, LItens, LItensOk, LItensGrupoOk, LGruposOk, LDadosOk}
             << "grupos=1,1";
+        // Deep in lists long enough to be read on every core: the same as one by one.
+        QByteArray itensLongos;
+        for (int k = 1; k <= 1500; ++k)
+            itensLongos += k == 1200 ? itemRuim : item;
+        QTest::newRow("item inválido numa lista longa")
+            << Documento(licPi + "<itens>" + itensLongos + "</itens>") << true << "'dez' é um valor decimal inválido"
+            << QStringList{LDados, LItens, EItens, EDados} << "nenhuma";
+        QByteArray lotesLongos;
+        QByteArray lotesComItemRuim;
+        QStringList logLotes{LDados, LGrupos};
+        QStringList logItemRuim{LDados, LGrupos};
+        QStringList contagem;
+        QStringList contagemItemRuim;
+        for (int k = 1; k <= 150; ++k) {
+            if (k == 120) {
+                lotesLongos += "<grupo><grupocodigo>120</grupocodigo><grupovalor>x</grupovalor></grupo>";
+            } else if (k < 120) {
+                lotesLongos += loteOk;
+                logLotes << LItensGrupo << LItens << LItensOk << LItensGrupoOk;
+                contagem << QStringLiteral("1");
+            } else {
+                lotesLongos += loteOk;
+            }
+            if (k == 100) {
+                lotesComItemRuim += "<grupo><grupocodigo>100</grupocodigo><itens>" + item + item + itemRuim + item
+                                    + "</itens></grupo>";
+                logItemRuim << LItensGrupo << LItens << EItens << EItensGrupo;
+                contagemItemRuim << QStringLiteral("2");
+            } else {
+                lotesComItemRuim += loteOk;
+                logItemRuim << LItensGrupo << LItens << LItensOk << LItensGrupoOk;
+                contagemItemRuim << QStringLiteral("1");
+            }
+        }
+        logLotes << EGrupos << LDadosOk;
+        logItemRuim << LGruposOk << LDadosOk;
+        QTest::newRow("lote inválido numa lista longa")
+            << Documento(licGi + "<grupos>" + lotesLongos + "</grupos>") << false << "" << logLotes << "nenhuma";
+        QTest::newRow("item inválido num lote de uma lista longa")
+            << Documento(licGi + "<grupos>" + lotesComItemRuim + "</grupos>") << false << "" << logItemRuim
+            << QStringLiteral("grupos=") + contagemItemRuim.join(u',');
         QTest::newRow("pesquisa Gi sem grupos")
             << Documento("<tipocotacao>1</tipocotacao><pesqformacotacao>Gi</pesqformacotacao>")
             << false << "" << QStringList{LDados, LGrupos, EGrupos, LDadosOk} << "nenhuma";
@@ -654,6 +695,11 @@ private Q_SLOTS:
         for (int k = 1; k <= quantos; ++k)
             umAUm += elementos(Escrever(novo(k, k)));
         QCOMPARE(inteiro.count(lotes ? "<grupo>" : "<item>"), qsizetype(quantos));
+        // Read back on every core, and written again: the same bytes.
+        TDadosCotacao lida;
+        const TLeitura leitura = Ler(lida, inteiro);
+        QVERIFY2(leitura.Carregado && !leitura.Falhou, qPrintable(leitura.Mensagem));
+        QVERIFY(Escrever(lida) == inteiro);
         QVERIFY(elementos(inteiro) == umAUm);
         if (lotes) {
             // Each lot's lines, in the lots' order, inside the list's.
