@@ -435,17 +435,7 @@ void TEditorCotacao::mmItensAfterPost()
 
 void TEditorCotacao::CalcularTotais()
 {
-    if (FCarregando)
-        return;
-    DesabilitarControles();
-    GuardarPosicoes();
-    ComFinal(
-        [this] {
-            TotalProposta();
-            TotalLote();
-            TotaisCotas();
-        },
-        [this] { ComFinal([this] { RestaurarPosicoes(); }, [this] { HabilitarControles(); }); });
+    Totalizar(false);
 }
 
 void TEditorCotacao::TotalProposta()
@@ -506,14 +496,23 @@ void TEditorCotacao::TotaisCotas()
 
 void TEditorCotacao::CalcularTodosOsTotais()
 {
+    Totalizar(true);
+}
+
+// The proposal's and the quotas' totals, and the current lot's or, with
+// todosOsLotes, every lot's; the positions and the views come back as they were.
+void TEditorCotacao::Totalizar(bool todosOsLotes)
+{
     if (FCarregando)
         return;
     DesabilitarControles();
     GuardarPosicoes();
     ComFinal(
-        [this] {
+        [this, todosOsLotes] {
             TotalProposta();
-            if (FormaJulgamento() == fjLote) {
+            if (!todosOsLotes) {
+                TotalLote();
+            } else if (FormaJulgamento() == fjLote) {
                 // Reaching each lot narrows the items to it; moving on stores its total.
                 TMemoryTable& grupos = mmGrupos();
                 for (grupos.First(); !grupos.Eof(); grupos.Next())

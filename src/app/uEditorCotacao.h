@@ -252,6 +252,7 @@ private:
     void IniciarGravacao();
     void ConcluirGravacao();
 
+    void Totalizar(bool todosOsLotes);
     void TotalProposta();
     void TotalLote();
     void TotaisCotas();

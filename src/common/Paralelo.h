@@ -1,6 +1,8 @@
 #pragma once
 // Work shared among the machine's cores.
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -12,6 +14,22 @@
 inline int Nucleos()
 {
     return int(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+}
+
+// Consecutive runs [De, Ate) covering 0 .. n - 1, to be shared among the
+// cores: a few per core, so that an uneven run does not keep the others
+// waiting.
+struct TTrechoParalelo {
+    qsizetype De = 0;
+    qsizetype Ate = 0;
+};
+inline std::vector<TTrechoParalelo> TrechosParalelos(qsizetype n)
+{
+    const qsizetype quantos = std::min<qsizetype>(n, qsizetype(Nucleos()) * 4);
+    std::vector<TTrechoParalelo> trechos(static_cast<size_t>(quantos));
+    for (qsizetype t = 0; t < quantos; ++t)
+        trechos[size_t(t)] = {n * t / quantos, n * (t + 1) / quantos};
+    return trechos;
 }
 
 // Runs tarefa(0) ... tarefa(n - 1) on the available cores, the calling thread

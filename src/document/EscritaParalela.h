@@ -17,32 +17,25 @@
 template <class Escrever>
 void EscreverPartes(TEscritaXml& escrita, qsizetype n, qsizetype minimo, const Escrever& escrever)
 {
-    const int nucleos = Nucleos();
-    if (n < minimo || nucleos < 2) {
+    if (n < minimo || Nucleos() < 2) {
         for (qsizetype i = 0; i < n; ++i)
             escrever(i, escrita);
         return;
     }
     struct TTrecho {
-        qsizetype De = 0;
-        qsizetype Ate = 0;
+        TTrechoParalelo Faixa;
         TEscritaXml Escrita;
         TImpExpLogManager Log;
         std::exception_ptr Erro;
     };
-    // A few runs per core, so that an uneven run does not keep the others waiting.
-    const qsizetype quantos = std::min<qsizetype>(n, qsizetype(nucleos) * 4);
-    std::vector<TTrecho> trechos(static_cast<size_t>(quantos));
-    for (qsizetype t = 0; t < quantos; ++t) {
-        trechos[size_t(t)].De = n * t / quantos;
-        trechos[size_t(t)].Ate = n * (t + 1) / quantos;
-        trechos[size_t(t)].Escrita = escrita.Continuacao();
-    }
-    ExecutarEmParalelo(int(quantos), [&](int t) {
+    std::vector<TTrecho> trechos;
+    for (const TTrechoParalelo& faixa : TrechosParalelos(n))
+        trechos.push_back({faixa, escrita.Continuacao(), {}, {}});
+    ExecutarEmParalelo(int(trechos.size()), [&](int t) {
         TTrecho& trecho = trechos[size_t(t)];
         const TDesvioLog desvio(&trecho.Log);
         try {
-            for (qsizetype i = trecho.De; i < trecho.Ate; ++i)
+            for (qsizetype i = trecho.Faixa.De; i < trecho.Faixa.Ate; ++i)
                 escrever(i, trecho.Escrita);
         } catch (...) {
             trecho.Erro = std::current_exception();

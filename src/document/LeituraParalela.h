@@ -21,32 +21,26 @@ template <class T, class Ler, class Adicionar>
 void LerPartes(const std::vector<pugi::xml_node>& nos, qsizetype minimo, const Ler& ler, const Adicionar& adicionar)
 {
     const qsizetype n = qsizetype(nos.size());
-    const int nucleos = Nucleos();
-    if (n < minimo || nucleos < 2) {
+    if (n < minimo || Nucleos() < 2) {
         for (const pugi::xml_node& no : nos)
             adicionar(ler(no));
         return;
     }
     struct TTrecho {
-        qsizetype De = 0;
-        qsizetype Ate = 0;
+        TTrechoParalelo Faixa;
         std::vector<std::unique_ptr<T>> Objetos;
         TImpExpLogManager Log;
         std::exception_ptr Erro;
     };
-    // A few runs per core, so that an uneven run does not keep the others waiting.
-    const qsizetype quantos = std::min<qsizetype>(n, qsizetype(nucleos) * 4);
-    std::vector<TTrecho> trechos(static_cast<size_t>(quantos));
-    for (qsizetype t = 0; t < quantos; ++t) {
-        trechos[size_t(t)].De = n * t / quantos;
-        trechos[size_t(t)].Ate = n * (t + 1) / quantos;
-    }
-    ExecutarEmParalelo(int(quantos), [&](int t) {
+    std::vector<TTrecho> trechos;
+    for (const TTrechoParalelo& faixa : TrechosParalelos(n))
+        trechos.push_back({faixa, {}, {}, {}});
+    ExecutarEmParalelo(int(trechos.size()), [&](int t) {
         TTrecho& trecho = trechos[size_t(t)];
         const TDesvioLog desvio(&trecho.Log);
-        trecho.Objetos.reserve(size_t(trecho.Ate - trecho.De));
+        trecho.Objetos.reserve(size_t(trecho.Faixa.Ate - trecho.Faixa.De));
         try {
-            for (qsizetype i = trecho.De; i < trecho.Ate; ++i)
+            for (qsizetype i = trecho.Faixa.De; i < trecho.Faixa.Ate; ++i)
                 trecho.Objetos.push_back(ler(nos[size_t(i)]));
         } catch (...) {
             trecho.Erro = std::current_exception();

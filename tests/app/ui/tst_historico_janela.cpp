@@ -8,6 +8,7 @@
 #include "app/ui/HistoricoJanela.h"
 #include "app/ui/PrecosAnterioresJanela.h"
 #include "app/ui/uPrincipal.h"
+#include "app/ui/PreviaTeste.h"
 #include "app/ui/ufmPreviaPlanilha.h"
 #include "common/ui/ProgressBar.h"
 #include "common/ui/zelDBGrid.h"
@@ -101,40 +102,6 @@ TItemProcurado Item(int entidade, int material)
     p.EntidadeCodigo = entidade;
     p.CodigoMaterial = material;
     return p;
-}
-
-// What the preview showed when it was answered with the mouse.
-struct TPreviaVista {
-    bool Mostrada = false;
-    QString Titulo;
-    QString Aceitar;
-    QString Origens;
-    bool TemEscolha = false;
-};
-
-void ResponderPrevia(TPreviaVista& vista, bool aceitar, bool marcarAcima)
-{
-    DialogosPlanilha().MostrarPrevia = [&vista, aceitar, marcarAcima](TfmPreviaPlanilha& previa) {
-        QTimer::singleShot(0, &previa, [&vista, &previa, aceitar, marcarAcima] {
-            vista.Mostrada = previa.isVisible();
-            vista.Titulo = previa.windowTitle();
-            vista.Aceitar = previa.btImportar()->text();
-            vista.Origens = previa.mmOrigens() ? previa.mmOrigens()->toPlainText() : QString();
-            vista.TemEscolha = previa.chkAcimaDoMaximo() != nullptr;
-            if (marcarAcima && previa.chkAcimaDoMaximo())
-                QTest::mouseClick(previa.chkAcimaDoMaximo(), Qt::LeftButton);
-            QTest::mouseClick(aceitar ? previa.btImportar() : previa.btCancelar(), Qt::LeftButton);
-        });
-        return previa.exec() == QDialog::Accepted;
-    };
-}
-
-double PrecoNoEditor(TfmCotacao& janela, int item)
-{
-    for (const TItemPlanilha& i : ItensDaCotacao(janela.Editor()).Itens)
-        if (i.Item == item)
-            return i.Cotado;
-    return -1;
 }
 
 QDateTime Em5DeMarco()

@@ -4,6 +4,7 @@
 
 #include "app/CotacoesTeste.h"
 #include "app/ui/uPrincipal.h"
+#include "app/ui/PreviaTeste.h"
 #include "app/ui/ufmPreviaPlanilha.h"
 #include "common/ui/zelDBGrid.h"
 #include "support/TesteJanela.h"
@@ -44,36 +45,6 @@ QString Abrir(TfmCotacao& janela, const QString& pasta, const QString& modalidad
     GravarBytes(caminho, Empacotar(XmlPrincipal(modalidade)));
     janela.AbrirCotacao(caminho);
     return caminho;
-}
-
-// Answers the preview with a mouse click once it is up, recording what it shows.
-struct TRespostaPrevia {
-    QString Avisos;
-    bool TemEscolha = false;
-    bool Mostrada = false;
-};
-
-void ResponderPrevia(TRespostaPrevia& resposta, bool importar, bool marcarAcima)
-{
-    DialogosPlanilha().MostrarPrevia = [&resposta, importar, marcarAcima](TfmPreviaPlanilha& previa) {
-        QTimer::singleShot(0, &previa, [&resposta, &previa, importar, marcarAcima] {
-            resposta.Mostrada = previa.isVisible();
-            resposta.Avisos = previa.mmAvisos() ? previa.mmAvisos()->toPlainText() : QString();
-            resposta.TemEscolha = previa.chkAcimaDoMaximo() != nullptr;
-            if (marcarAcima && previa.chkAcimaDoMaximo())
-                QTest::mouseClick(previa.chkAcimaDoMaximo(), Qt::LeftButton);
-            QTest::mouseClick(importar ? previa.btImportar() : previa.btCancelar(), Qt::LeftButton);
-        });
-        return previa.exec() == QDialog::Accepted;
-    };
-}
-
-double PrecoNoEditor(TfmCotacao& janela, int item)
-{
-    for (const TItemPlanilha& i : ItensDaCotacao(janela.Editor()).Itens)
-        if (i.Item == item)
-            return i.Cotado;
-    return -1;
 }
 
 } // namespace
@@ -138,7 +109,7 @@ private Q_SLOTS:
         DialogosPlanilha().EscolherImportacao = [&](const QString&, QWidget*) { return planilha; };
 
         // Cancelled: nothing changes, nothing is written.
-        TRespostaPrevia resposta;
+        TPreviaVista resposta;
         ResponderPrevia(resposta, false, false);
         janela->mnImportarPlanilha()->trigger();
         QVERIFY(resposta.Mostrada);
